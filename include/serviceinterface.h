@@ -192,6 +192,22 @@ public:
     int robotServiceUserCoordinateCalibration(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
                                               double bInWPos[3], double bInWOri[9], double wInBPos[3]);
 
+    /* ---------- move profile and global motion settings ---------- */
+
+    /* ---------- motion execution ---------- */
+
+    /* ---------- relative and target-position moves ---------- */
+
+    /* ---------- offline tracks and track files ---------- */
+
+    /* ---------- board and tool IO ---------- */
+
+    /* ---------- conveyor tracking ---------- */
+
+    /* ---------- force control ---------- */
+
+    /* ---------- seam tracking and recognition ---------- */
+
     static RobotLogPrint* S_RobotLogPrintPtr;
 
 private:

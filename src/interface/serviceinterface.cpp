@@ -5,6 +5,11 @@
 #include "communication/robotcontrolservices.h"
 #include "interface/errorinfoservice.h"
 #include "interface/robotlogprint.h"
+#include "io/robotioservice.h"
+#include "motion/robotmoveservice.h"
+#include "peripheral/forcecontrol.h"
+#include "peripheral/robotconveyortrack.h"
+#include "peripheral/robototherservice.h"
 
 using namespace zarn_robot_namespace;
 
@@ -31,6 +36,11 @@ ServiceInterface::ServiceInterface()
 {
     createLogSinkOnce();
     m_robotControlServices = new RobotControlServices();
+    m_robotMoveService = new RobotMoveService(m_robotControlServices);
+    m_robotIoService = new RobotIoService(m_robotControlServices);
+    m_robotConveyorTrack = new RobotConveyorTrack(m_robotControlServices);
+    m_robotOtherService = new robotOtherService(m_robotControlServices);
+    m_forceControl = new ForceControl(m_robotControlServices);
     registerTrampolines();
 }
 
@@ -40,6 +50,11 @@ ServiceInterface::~ServiceInterface()
     // so no trampoline can run against a facade being destroyed.
     delete m_robotControlServices;
     m_robotControlServices = nullptr;
+    delete m_forceControl;
+    delete m_robotOtherService;
+    delete m_robotConveyorTrack;
+    delete m_robotIoService;
+    delete m_robotMoveService;
 }
 
 int ServiceInterface::robotServiceLogin(const char* host, int port, const char* userName, const char* password)

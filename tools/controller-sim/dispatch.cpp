@@ -35,6 +35,9 @@ DispatchTable buildDispatchTable()
     addParameterHandlers(table);
     addPushHandlers(table);
     addMoveControlHandlers(table);
+    addMotionHandlers(table);
+    addIoHandlers(table);
+    addPeripheralHandlers(table);
     return table;
 }
 

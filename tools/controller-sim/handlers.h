@@ -12,5 +12,8 @@ void addSafetyHandlers(DispatchTable& table);
 void addParameterHandlers(DispatchTable& table);
 void addPushHandlers(DispatchTable& table);
 void addMoveControlHandlers(DispatchTable& table);
+void addMotionHandlers(DispatchTable& table);
+void addIoHandlers(DispatchTable& table);
+void addPeripheralHandlers(DispatchTable& table);
 
 }  // namespace zarnsim

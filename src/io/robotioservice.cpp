@@ -1,0 +1,3 @@
+#include "io/robotioservice.h"
+
+RobotIoService::RobotIoService(RobotControlServices* robotControlServices) : m_robotControlServices(robotControlServices) {}

@@ -1,0 +1,3 @@
+#include "motion/robotmoveservice.h"
+
+RobotMoveService::RobotMoveService(RobotControlServices* robotControlServices) : m_robotControlServices(robotControlServices) {}

@@ -1,0 +1,3 @@
+#include "peripheral/forcecontrol.h"
+
+ForceControl::ForceControl(RobotControlServices* robotControlServices) : m_robotControlServices(robotControlServices) {}

@@ -1,0 +1,3 @@
+#include "peripheral/robotconveyortrack.h"
+
+RobotConveyorTrack::RobotConveyorTrack(RobotControlServices* robotControlServices) : m_robotControlServices(robotControlServices) {}

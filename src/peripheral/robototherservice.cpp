@@ -1,0 +1,3 @@
+#include "peripheral/robototherservice.h"
+
+robotOtherService::robotOtherService(RobotControlServices* robotControlServices) : m_robotControlServices(robotControlServices) {}

@@ -1,0 +1,8 @@
+// Interface board and tool IO.
+#include "handlers.h"
+
+namespace zarnsim {
+
+void addIoHandlers(DispatchTable& /*table*/) {}
+
+}  // namespace zarnsim
