@@ -76,7 +76,8 @@ public:
     int robotServiceGetIsRealRobotExist(bool& exist);
     int robotServiceGetRobotDevInfoService(zarn_robot_namespace::RobotDevInfo& devInfo);
     int robotServiceGetRobotGravityComponent(zarn_robot_namespace::RobotGravityComponent& gravityComponent);
-    // A null array or a non-positive count gives 10002.
+    // Fills at most count records. A negative count, or a null array with a
+    // positive count, gives 10002; a count of zero still asks the controller.
     int robotServiceGetRobotJointStatus(zarn_robot_namespace::JointStatus* jointStatus, int count);
     int robotServiceGetJointAngleInfo(zarn_robot_namespace::JointParam& jointParam);
     int robotServiceGetCorrectedWaypoint(zarn_robot_namespace::wayPoint_S wayPoint,
@@ -89,7 +90,8 @@ public:
     int robotServiceGetOrpeSafetyStatus(zarn_robot_namespace::OrpeSafetyStatus& safetyStatus);
     int robotServiceSetRobotOrpePause(unsigned char data);
     int robotServiceSetRobotOrpeStop(unsigned char data);
-    // A null array or a negative length gives 10002.
+    // A negative length, or a null array with a positive length, gives 10002;
+    // length zero sends an empty list.
     int robotServiceSetRobotOrpeError(unsigned char* data, int len);
     int robotServiceClearSystemEmergencyStop(unsigned char data);
     int robotServiceClearReducedModeError(unsigned char data);
@@ -107,7 +109,8 @@ public:
     // collisionClass is left as it was when the read fails.
     int robotServiceGetRobotCollisionCurrentService(int& collisionClass);
     int robotServiceSetRobotJointOffset(zarn_robot_namespace::RobotJointOffset& jointOffset);
-    // Fills at most count records; a null array or a non-positive count gives 10002.
+    // Fills at most count records. A negative count, or a null array with a
+    // positive count, gives 10002; a count of zero still asks the controller.
     int robotServiceGetJointCommonData(zarn_robot_namespace::JointCommonData* jointCommonData, int count);
     int robotServiceSetJointParam_CurrentIP(int joint, unsigned short value);
     int robotServiceSetJointParam_CurrentII(int joint, unsigned short value);

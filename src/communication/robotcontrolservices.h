@@ -119,7 +119,8 @@ public:
     int getIsRealRobotExist(bool& exist);
     int getRobotDevInfoService(zarn_robot_namespace::RobotDevInfo& info);
     int getRobotGravityComponent(zarn_robot_namespace::RobotGravityComponent& gravity);
-    // A null array or a non-positive count gives 10002 without a request.
+    // A negative count, or a null array with a positive count, gives 10002
+    // without a request; a count of zero sends the request and copies nothing.
     int getRobotJointStatus(zarn_robot_namespace::JointStatus* statuses, int count);
     int getCurrentJointAngle(zarn_robot_namespace::JointParam& joints);
     int getJointAngleFromController(zarn_robot_namespace::JointParam& joints);
@@ -137,7 +138,8 @@ public:
     int safeIoAboutCommunication(CommandType type, const std::vector<int>& values);
     int setRobotOrpePause(unsigned char value);
     int setRobotOrpeStop(unsigned char value);
-    // A null array or a negative length gives 10002 without a request.
+    // A negative length, or a null array with a positive length, gives 10002
+    // without a request; length zero sends an empty list.
     int setRobotOrpeError(const unsigned char* data, int len);
     int clearSystemEmergencyStop(unsigned char value);
     int clearReducedModeError(unsigned char value);
@@ -165,7 +167,8 @@ public:
     int setRobotJointOffsetService(const zarn_robot_namespace::RobotJointOffset& offset);
     int setJointParamService(int gainId, int joint, int value);
     int jointSaveDataFlashService(int joint);
-    // A null array or a non-positive count gives 10002 without a request.
+    // A negative count, or a null array with a positive count, gives 10002
+    // without a request; a count of zero sends the request and copies nothing.
     int getJointCommonData(zarn_robot_namespace::JointCommonData* data, int count);
     int updateRobotBoardFirmwareService(zarn_robot_namespace::update_board_firmware_cmd cmd, const void* data,
                                         unsigned short length);

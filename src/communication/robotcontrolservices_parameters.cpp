@@ -145,7 +145,8 @@ int RobotControlServices::jointSaveDataFlashService(int joint)
 
 int RobotControlServices::getJointCommonData(JointCommonData* data, int count)
 {
-    if (data == nullptr || count <= 0) return ErrCode_ParamError;
+    // A count of zero still asks the controller and copies nothing.
+    if (count < 0 || (data == nullptr && count > 0)) return ErrCode_ParamError;
     std::vector<JointCommonData> joints;
     const int result = requestAndReadResponse(
         CMT::CommunicationType_getJointCommonData, nullptr, 0,
@@ -155,7 +156,7 @@ int RobotControlServices::getJointCommonData(JointCommonData* data, int count)
         "sdk log: Resolve jointCommonData response failed.", ErrCode_CreateRequestFailed);
     // Records beyond count are dropped; slots beyond the list stay as they were.
     const std::size_t copied = std::min(joints.size(), static_cast<std::size_t>(count));
-    std::copy(joints.begin(), joints.begin() + copied, data);
+    if (copied > 0) std::copy(joints.begin(), joints.begin() + copied, data);
     return result;
 }
 

@@ -181,13 +181,11 @@ void RobotControlServices::responseProcess(int socketFd, const char* data, int l
         ZARN_LOG(3, "sdk log:  Command type not exist.");
         return;
     }
-    // An empty payload is stored as no text at all; waiters report it as 10009.
+    // An empty payload is still an answer: it is stored as a text of zero
+    // bytes, which the readers then judge like any other text.
     const int payloadLength = length - 4;
-    char* payload = nullptr;
-    if (payloadLength > 0) {
-        payload = new char[payloadLength];
-        std::memcpy(payload, data + 4, payloadLength);
-    }
+    char* payload = new char[payloadLength];
+    std::memcpy(payload, data + 4, payloadLength);
 
     if (isPushType(type)) {
         dispatchPush(socketFd, type, payload, payloadLength);

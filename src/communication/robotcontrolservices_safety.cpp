@@ -111,7 +111,9 @@ int RobotControlServices::setRobotOrpeStop(unsigned char value)
 
 int RobotControlServices::setRobotOrpeError(const unsigned char* data, int len)
 {
-    if (data == nullptr || len < 0) return ErrCode_ParamError;
+    // Length zero sends an empty list; only a length that would read through
+    // a null pointer or a negative one is refused.
+    if (len < 0 || (data == nullptr && len > 0)) return ErrCode_ParamError;
     return safeIoAboutCommunication(CMT::CommunicationType_SafetyIoAbout_setRobotOrpeError,
                                     std::vector<int>(data, data + len));
 }

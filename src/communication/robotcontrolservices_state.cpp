@@ -108,7 +108,8 @@ int RobotControlServices::getRobotGravityComponent(RobotGravityComponent& gravit
 
 int RobotControlServices::getRobotJointStatus(JointStatus* statuses, int count)
 {
-    if (statuses == nullptr || count <= 0) return ErrCode_ParamError;
+    // A count of zero still asks the controller and copies nothing.
+    if (count < 0 || (statuses == nullptr && count > 0)) return ErrCode_ParamError;
     return requestAndReadResponse(
         CMT::CommunicationType_GetRobotJointStatus, nullptr, 0,
         [statuses, count](const char* data, int len, int& code) {

@@ -93,18 +93,24 @@ TEST_F(RequestCoreTest, LateAnswerIsDiscardedByTheNextClear)
     EXPECT_EQ(sendResult(kHeartbeat), 0);
 }
 
-TEST_F(RequestCoreTest, EmptyAnswerGives10009)
+// A frame with an empty payload is an answer like any other: the send-result
+// mode finds no error code in it, the response-content mode hands the caller
+// a text of zero bytes for its reader to judge.
+TEST_F(RequestCoreTest, EmptyAnswerIsAnAnswer)
 {
     connect();
     LogCapture log;
     fake.respond(kHeartbeat, Bytes());
-    EXPECT_EQ(sendResult(kHeartbeat), 10009);
-    EXPECT_TRUE(log.contains("recv response text is NULL, command:115"));
-    EXPECT_TRUE(log.contains("sdk log: robot server response text is NULL."));
+    EXPECT_EQ(sendResult(kHeartbeat), 0);
 
     fake.respond(kWorkMode, Bytes());
     CommunicationResponse response;
-    EXPECT_EQ(link.requestServiceGetResponseContentMode(CMT::CommunicationType_GetRobotMode, nullptr, 0, response), 10009);
+    EXPECT_EQ(link.requestServiceGetResponseContentMode(CMT::CommunicationType_GetRobotMode, nullptr, 0, response), 0);
+    EXPECT_NE(response.text, nullptr);
+    EXPECT_EQ(response.textLength, 0);
+    EXPECT_EQ(response.commandType, kWorkMode);
+    EXPECT_FALSE(log.contains("recv response text is NULL, command:115"));
+    EXPECT_FALSE(log.contains("sdk log: robot server response text is NULL."));
 }
 
 TEST_F(RequestCoreTest, SameTypeRequestsAreSerialised)
@@ -161,6 +167,16 @@ TEST_F(RequestCoreTest, UnknownCommandTypesAreDropped)
     EXPECT_EQ(log.count("sdk log:  Command type not exist."), 2);
     fake.respond(kHeartbeat, commonResult(0));
     EXPECT_EQ(sendResult(kHeartbeat), 0);
+
+    // Nor does the library send one: there is no slot to wait on.
+    fake.clearFrames();
+    for (int type : {138, -1}) {
+        CommunicationRequest request;
+        request.commandType = type;
+        CommunicationResponse response;
+        EXPECT_EQ(link.sendRequestWaitResponse(request, response), 10002) << type;
+    }
+    EXPECT_TRUE(fake.frames().empty());
 }
 
 TEST_F(RequestCoreTest, PayloadOwnershipIsTakenInEveryOutcome)

@@ -583,11 +583,10 @@ TEST_F(ControllerServicesTest, NullArraysAndBadCountsAreRefusedWithoutTraffic)
     zr::JointStatus status[2];
     unsigned char bytes[1] = {0};
     EXPECT_EQ(robot.robotServiceGetJointCommonData(nullptr, 2), 10002);
-    EXPECT_EQ(robot.robotServiceGetJointCommonData(data, 0), 10002);
     EXPECT_EQ(robot.robotServiceGetJointCommonData(data, -1), 10002);
     EXPECT_EQ(robot.robotServiceGetRobotJointStatus(nullptr, 6), 10002);
-    EXPECT_EQ(robot.robotServiceGetRobotJointStatus(status, 0), 10002);
-    EXPECT_EQ(robot.robotServiceSetRobotOrpeError(nullptr, 0), 10002);
+    EXPECT_EQ(robot.robotServiceGetRobotJointStatus(status, -1), 10002);
+    EXPECT_EQ(robot.robotServiceSetRobotOrpeError(nullptr, 1), 10002);
     EXPECT_EQ(robot.robotServiceSetRobotOrpeError(bytes, -1), 10002);
     // A firmware block the caller did not give cannot be built.
     LogCapture log;
@@ -595,6 +594,47 @@ TEST_F(ControllerServicesTest, NullArraysAndBadCountsAreRefusedWithoutTraffic)
               10005);
     EXPECT_EQ(log.levelOf("sdk log: Make RobotCmd_updateRobotBoardFirmware request failed."), 3);
     EXPECT_TRUE(fake.frames().empty());
+}
+
+// A count of zero is a request like any other: it goes out and copies nothing.
+TEST_F(ControllerServicesTest, ZeroCountsStillAskTheController)
+{
+    pm::ProtoRobotAllJointStatusResponse statusAnswer;
+    statusAnswer.set_jointcount(6);
+    for (int i = 0; i < 6; ++i) fillRequired(*statusAnswer.add_jointstatus());
+    setInfo(statusAnswer.add_errorinfo(), 0);
+    fake.respond(6, complete(statusAnswer));
+    fake.respond(121, jointCommonDataAnswer(0, 6));
+    fake.respond(66, commonResult(0));
+
+    zr::JointStatus status[1];
+    std::memset(status, 0x5a, sizeof(status));
+    EXPECT_EQ(robot.robotServiceGetRobotJointStatus(status, 0), 0);
+    EXPECT_EQ(status[0].jointCurrentI, 0x5a5a5a5a);
+    EXPECT_EQ(robot.robotServiceGetJointCommonData(nullptr, 0), 0);
+    EXPECT_EQ(robot.robotServiceSetRobotOrpeError(nullptr, 0), 0);
+    EXPECT_EQ(countSent(6), 1);
+    EXPECT_EQ(countSent(121), 1);
+    EXPECT_TRUE(safeIoValues(sentPayload(66)).empty());
+}
+
+// An empty payload is an answer: a plain setter finds no error in it, a
+// reading service cannot read it and says so in its own words.
+TEST_F(ControllerServicesTest, EmptyAnswersAreJudgedByTheService)
+{
+    fake.respond(21, Bytes());
+    fake.respond(15, Bytes());
+    fake.respond(38, Bytes());
+    LogCapture log;
+    EXPECT_EQ(robot.robotServiceReleaseBrake(), 0);
+
+    zr::RobotDiagnosis diagnosis;
+    EXPECT_EQ(robot.robotServiceGetRobotDiagnosisInfo(diagnosis), 10005);
+    EXPECT_EQ(log.levelOf("sdk log: Resolve DiagnosisInfo response failed."), 3);
+    zr::RobotDevInfo info;
+    EXPECT_EQ(robot.robotServiceGetRobotDevInfoService(info), 10010);
+    EXPECT_EQ(log.levelOf("sdk log: Resolve devInfo response failed."), 3);
+    EXPECT_FALSE(log.contains("sdk log: robot server response text is NULL."));
 }
 
 TEST_F(ControllerServicesTest, JointCommonDataCopiesNoMoreThanAsked)
