@@ -1,6 +1,7 @@
 // Seam-tracking and recognition parameters against the scripted controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
