@@ -206,10 +206,47 @@ public:
     /* ---------- board and tool IO ---------- */
 
     /* ---------- conveyor tracking ---------- */
+    // Settings are forwarded unchecked: ranges, units and direction values are
+    // the controller's.
+    int robotServiceSetConveyorEncoderReset();
+    int robotServiceSetConveyorStartup();
+    int robotServiceSetConveyorStop();
+    int robotServiceSetConveyorDir(int dir);
+    int robotServiceSetRobotCameraCalib(const zarn_robot_namespace::ToolInEndDesc& calibration);
+    int robotServiceSetConveyorVelc(double velocity);
+    int robotServiceSetEncoderValPerMeter(const unsigned int& countsPerMetre);
+    int robotServiceSetStartWindowUpstream(double distance);
+    int robotServiceSetStartWindowDownstream(double distance);
+    int robotServiceSetConveyorTrackDownstream(double distance);
+    int robotServiceEnableConveyorTrack();
+    // value is left as it was when the answer carries no value.
+    int robotServiceGetConveyorEncoderVal(int& value);
+    int robotServiceAppendObject2ConveyorTrackQueue(const zarn_robot_namespace::Pos& position,
+                                                    const zarn_robot_namespace::Ori& orientation,
+                                                    unsigned int timestamp);
+    int robotServiceSetRobotConveyorTrackMaxVelc(double velocity);
+    int robotServiceSetRobotConveyorTrackMaxAcc(double acceleration);
+    int robotServiceSetRobotConveyorSystemDelay(double delay);
+    int robotServiceSetRobotTool(const zarn_robot_namespace::ToolInEndDesc& tool);
 
     /* ---------- force control ---------- */
+    // Pauses the calling thread for one second before sending.
+    int robotServiceEnableForceControlPlan(bool enable);
+    // Each takes six values; a null array gives 10002 without a request.
+    int robotServiceSetForceDeviation(double* values);
+    int robotServiceSetForceMaxValue(double* values);
+    int robotServiceSetForceControlStiffness(double* values);
+    int robotServiceSetForceControlDamp(double* values);
+    int robotServiceSetForceControlMass(double* values);
+    int robotServiceForceControlCalibrationZero();
 
     /* ---------- seam tracking and recognition ---------- */
+    int robotServiceSetSeamTrackingParameters(const zarn_robot_namespace::SeamTracking& params);
+    int robotServiceGetSeamTrackingParameters(zarn_robot_namespace::SeamTracking& params);
+    // Sends the kind, the count and the first count bytes.
+    int robotServiceSetRobotRecognitionParam(const zarn_robot_namespace::RobotRecongnitionParam& param);
+    // param is zeroed first and then filled from the controller's block.
+    int robotServiceGetRobotRecognitionParam(int kind, zarn_robot_namespace::RobotRecongnitionParam& param);
 
     static RobotLogPrint* S_RobotLogPrintPtr;
 

@@ -7,6 +7,8 @@
 
 namespace zarnsim {
 
+struct Peripherals;
+
 struct Config {
     std::string host = "127.0.0.1";
     int port = 8899;
@@ -27,6 +29,7 @@ struct SimContext {
     Arm& arm;
     Scheduler& scheduler;
     EventSink& events;
+    Peripherals& peripherals;
 };
 
 }  // namespace zarnsim

@@ -30,7 +30,7 @@ constexpr int kSendTimeoutSeconds = 2;
 Simulator::Simulator(const Config& config)
     : config_(config),
       arm_(config.robotType),
-      context_{config_, arm_, scheduler_, *this},
+      context_{config_, arm_, scheduler_, *this, peripherals_},
       table_(buildDispatchTable())
 {
 }

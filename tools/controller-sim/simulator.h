@@ -8,6 +8,7 @@
 #include "arm.h"
 #include "context.h"
 #include "dispatch.h"
+#include "peripherals.h"
 #include "scheduler.h"
 
 namespace zarnsim {
@@ -36,6 +37,7 @@ private:
     const Config config_;
     Arm arm_;
     Scheduler scheduler_;
+    Peripherals peripherals_;
     SimContext context_;
     const DispatchTable table_;
     int listenFd_ = -1;
