@@ -35,6 +35,7 @@ private:
 
     const Config config_;
     Arm arm_;
+    IoHardware io_;
     Scheduler scheduler_;
     SimContext context_;
     const DispatchTable table_;
