@@ -106,18 +106,22 @@ int RobotIoService::getBoardIOStatus(const std::vector<RobotIoType>& types, IoDe
 
 int RobotIoService::readBoardPoint(RobotIoType type, int addr, double& value)
 {
+    // Read into locals: a failed read leaves the caller's value as it was.
     IO_STATUS status = IO_STATUS_OFF;
+    double analog = 0;
     int result = ErrCode_ParamError;
     switch (type) {
     case BoardControllerDigitalInput:
     case BoardUserDigitalInput: result = m_requests.getInterfaceBoardDIStatusService(addr, status); break;
     case BoardControllerDigitalOutput:
     case BoardUserDigitalOutput: result = m_requests.getInterfaceBoardDOStatusService(addr, status); break;
-    case BoardUserAnalogInput: return m_requests.getInterfaceBoardAIStatusService(addr, value);
-    case BoardUserAnalogOutput: return m_requests.getInterfaceBoardAOStatusService(addr, value);
+    case BoardUserAnalogInput: result = m_requests.getInterfaceBoardAIStatusService(addr, analog); break;
+    case BoardUserAnalogOutput: result = m_requests.getInterfaceBoardAOStatusService(addr, analog); break;
     default: return ErrCode_ParamError;  // types 2 and 3 have no points to read
     }
-    if (result == ErrCode_Success) value = status != IO_STATUS_OFF ? 1.0 : 0.0;
+    if (result != ErrCode_Success) return result;
+    value = type == BoardUserAnalogInput || type == BoardUserAnalogOutput ? analog
+                                                                          : (status != IO_STATUS_OFF ? 1.0 : 0.0);
     return result;
 }
 

@@ -66,9 +66,10 @@ int RobotIoService::setToolDigitalIOType(ToolDigitalIOAddr addr, ToolIOType dire
         // The list is read by position: the controller sends it in address order.
         if (list.size() > 3 && directionOf(list[addr]) == direction) return ErrCode_Success;
         ZARN_LOG(2, "sdk log: Real-time tool digital io type does not match expectations, number times:%d", attempt);
-        if (static_cast<std::size_t>(addr) < list.size())
+        if (static_cast<std::size_t>(addr) < list.size()) {
             ZARN_LOG(2, "sdk log: Current state: io%d-%d", static_cast<int>(addr), directionOf(list[addr]));
-        ZARN_LOG(2, "sdk log: target  state: io%d-%d", static_cast<int>(addr), static_cast<int>(direction));
+            ZARN_LOG(2, "sdk log: target  state: io%d-%d", static_cast<int>(addr), static_cast<int>(direction));
+        }
     }
     return ErrCode_Failed;
 }
@@ -102,11 +103,12 @@ int RobotIoService::setToolPowerTypeAndDigitalIOType(ToolPowerType code, ToolIOT
             directionOf(list[2]) == wanted[2] && directionOf(list[3]) == wanted[3])
             return ErrCode_Success;
         ZARN_LOG(2, "sdk log: Real-time tool digital io type does not match expectations, number times:%d", attempt);
-        if (list.size() > 3)
+        if (list.size() > 3) {
             ZARN_LOG(2, "sdk log: Current state: io0-%d  io1-%d  io2-%d  io3-%d", directionOf(list[0]),
                      directionOf(list[1]), directionOf(list[2]), directionOf(list[3]));
-        ZARN_LOG(2, "sdk log: target  state: io0-%d  io1-%d  io2-%d  io3-%d", wanted[0], wanted[1], wanted[2],
-                 wanted[3]);
+            ZARN_LOG(2, "sdk log: target  state: io0-%d  io1-%d  io2-%d  io3-%d", wanted[0], wanted[1], wanted[2],
+                     wanted[3]);
+        }
     }
     return ErrCode_Failed;
 }

@@ -171,7 +171,7 @@ TEST_F(IoRequests, EveryOperationSendsItsRequestAndMapsTheControllerCode)
 TEST_F(IoRequests, AFailedPointReadLeavesTheValueAsItWas)
 {
     fake.respond(46, digitalAnswer(4, {{16, 0, 1}}));
-    fake.respond(48, analogAnswer(7, {}));
+    fake.respond(48, analogAnswer(7, {{0, 9.5f}}));
     double value = 42;
     EXPECT_EQ(robot.robotServiceGetBoardIOStatus(zr::BoardControllerDigitalInput, "CI00", value), 10024);
     EXPECT_EQ(robot.robotServiceGetBoardIOStatus(zr::BoardUserAnalogInput, 0, value), 10023);

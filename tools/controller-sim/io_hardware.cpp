@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "log.h"
+
 namespace zarnsim {
 
 namespace {
@@ -14,9 +16,10 @@ constexpr double kMaxVolts = 1000.0;  // anything beyond is a typing error
 
 IoHardware::IoHardware(const std::vector<InputSetting>& pinned)
 {
-    for (const InputSetting& s : pinned)
-        if (!board.pinInput(s.first, s.second))
-            tool.pinInput(s.first, s.second);
+    for (const InputSetting& s : pinned) {
+        if (board.pinInput(s.first, s.second) || tool.pinInput(s.first, s.second))
+            SIM_LOG(Info, "input %s fixed at %g", s.first.c_str(), s.second);
+    }
 }
 
 bool IoHardware::parseInputSetting(const std::string& text, InputSetting& setting, std::string& error)
