@@ -280,7 +280,8 @@ TEST_F(IoRequests, ListReadsAndToolStatusReportTheirOwnFailureLines)
     EXPECT_EQ(requests.getToolAllIOStatusService(tool), 0);
     EXPECT_EQ(tool.powerType, 2u);
     EXPECT_FLOAT_EQ(tool.systemVoltage, 24);
-    EXPECT_EQ(tool.digitalIoStatus[3].ioType, 1u);
+    const uint32_t lastPinType = tool.digitalIoStatus[3].ioType;  // a packed member: copy before comparing
+    EXPECT_EQ(lastPinType, 1u);
     EXPECT_FLOAT_EQ(tool.aiData[0], 1.25f);
     link.logoutService();
 }
