@@ -1,7 +1,7 @@
 // Quick start: log in to a controller (or the bundled simulator), start the arm
-// up, read its state, run the kinematics locally, watch the joint-angle push
-// for a second, shut down and log out. Every step prints its result code and
-// the library's text for it.
+// up, read its state, run the kinematics locally, use the board IO by name,
+// watch the joint-angle push for a second, shut down and log out. Every step
+// prints its result code and the library's text for it.
 //
 //   quickstart [host] [port]        defaults: 127.0.0.1 8899
 #include <algorithm>
@@ -61,6 +61,43 @@ void runKinematics(ServiceInterface& robot)
     }
 }
 
+// Board IO by name: the user section's points, one user output written and
+// read back, and the online mode the controller reports on input CI00.
+void useBoardIo(ServiceInterface& robot)
+{
+    std::vector<RobotIoDesc> points;
+    if (report(robot, "board IO configuration",
+               robot.robotServiceGetBoardIOConfig(
+                   {BoardUserDigitalInput, BoardUserDigitalOutput, BoardUserAnalogInput, BoardUserAnalogOutput},
+                   points))) {
+        int inLine = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (i == 0 || points[i].ioType != points[i - 1].ioType) {
+                std::printf("%s  type %d:", i == 0 ? "" : "\n", points[i].ioType);
+                inLine = 0;
+            } else if (inLine == 8) {
+                std::printf("\n         ");
+                inLine = 0;
+            }
+            std::printf(" %s@%d", points[i].ioName, points[i].ioAddr);
+            ++inLine;
+        }
+        std::printf("\n");
+    }
+
+    const char* output = "U_DO_03";
+    const int written = robot.robotServiceSetBoardIOStatus(BoardUserDigitalOutput, output, 1.0);
+    std::printf("\n");  // the library's diagnostic above ends without a line end
+    report(robot, "set U_DO_03 on by name", written);
+    double value = -1;
+    if (report(robot, "read U_DO_03 by name", robot.robotServiceGetBoardIOStatus(BoardUserDigitalOutput, output, value)))
+        std::printf("  %s = %.0f\n", output, value);
+
+    bool online = false;
+    if (report(robot, "online mode", robot.robotServiceIsOnlineMode(online)))
+        std::printf("  online mode %s\n", online ? "on" : "off");
+}
+
 void watchWaypoints(ServiceInterface& robot)
 {
     report(robot, "joint-angle push on", robot.robotServiceRegisterRealTimeRoadPointCallback(onWaypoint, nullptr));
@@ -82,6 +119,7 @@ int main(int argc, char** argv)
     bool ok = example::startUp(robot);
     readState(robot);
     runKinematics(robot);
+    useBoardIo(robot);
     watchWaypoints(robot);
 
     ok = report(robot, "shutdown (waiting)", robot.robotServiceRobotShutdown(true)) && ok;

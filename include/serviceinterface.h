@@ -204,6 +204,46 @@ public:
     /* ---------- offline tracks and track files ---------- */
 
     /* ---------- board and tool IO ---------- */
+    // Points are checked against the library's IO catalogue before anything is
+    // sent: an unknown type, name or address gives 10002 and no traffic. Names
+    // are case-sensitive; lists come out in byte order of the names.
+    // Every point of the given board types (0-7) with value -1; no traffic.
+    int robotServiceGetBoardIOConfig(std::vector<zarn_robot_namespace::RobotIoType> types,
+                                     std::vector<zarn_robot_namespace::RobotIoDesc>& ioDescs);
+    // Every point of the given board types with its current value (-1 where the
+    // controller's list is too short).
+    int robotServiceGetBoardIOStatus(std::vector<zarn_robot_namespace::RobotIoType> types,
+                                     std::vector<zarn_robot_namespace::RobotIoDesc>& ioDescs);
+    // Digital points read as 0.0 or 1.0; value is left as it was on failure.
+    int robotServiceGetBoardIOStatus(zarn_robot_namespace::RobotIoType type, int addr, double& value);
+    int robotServiceGetBoardIOStatus(zarn_robot_namespace::RobotIoType type, std::string name, double& value);
+    // Outputs only (types 1, 3, 5, 7); a digital output is switched on by a value above 0.5.
+    int robotServiceSetBoardIOStatus(zarn_robot_namespace::RobotIoType type, int addr, double value);
+    // Also writes a diagnostic line to standard output.
+    int robotServiceSetBoardIOStatus(zarn_robot_namespace::RobotIoType type, std::string name, double value);
+    int robotServiceSetToolDOStatus(zarn_robot_namespace::ToolDigitalIOAddr addr,
+                                    zarn_robot_namespace::IO_STATUS status);
+    int robotServiceSetToolDOStatus(std::string name, zarn_robot_namespace::IO_STATUS status);
+    // A tool digital ("T_DI/O_00"...) or analog ("T_AI_00", "T_AI_01") point.
+    int robotServiceGetToolIoStatus(std::string name, double& value);
+    int robotServiceGetAllToolDigitalIOStatus(std::vector<zarn_robot_namespace::RobotIoDesc>& ioDescs);
+    int robotServiceGetAllToolAIStatus(std::vector<zarn_robot_namespace::RobotIoDesc>& ioDescs);
+    int robotServiceGetToolPowerVoltageType(zarn_robot_namespace::ToolPowerType& type);
+    int robotServiceGetToolPowerVoltageStatus(double& voltage);
+    // The tool configuration setters return once the controller reports the
+    // new configuration (three reads, 150 ms apart; 10001 if it never does).
+    int robotServiceSetToolPowerVoltageType(zarn_robot_namespace::ToolPowerType type);
+    int robotServiceSetToolDigitalIOType(zarn_robot_namespace::ToolDigitalIOAddr addr,
+                                         zarn_robot_namespace::ToolIOType type);
+    int robotServiceSetToolPowerTypeAndDigitalIOType(zarn_robot_namespace::ToolPowerType type,
+                                                     zarn_robot_namespace::ToolIOType io0,
+                                                     zarn_robot_namespace::ToolIOType io1,
+                                                     zarn_robot_namespace::ToolIOType io2,
+                                                     zarn_robot_namespace::ToolIOType io3);
+    // Board input "CI00"; false when it cannot be read.
+    int robotServiceIsOnlineMode(bool& isOnlineMode);
+    // Board input "CI01"; true when it cannot be read.
+    int robotServiceIsOnlineMasterMode(bool& isOnlineMasterMode);
 
     /* ---------- conveyor tracking ---------- */
     // Settings are forwarded unchecked: ranges, units and direction values are

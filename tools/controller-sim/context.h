@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "arm.h"
+#include "io_hardware.h"
 #include "scheduler.h"
 
 namespace zarnsim {
@@ -14,6 +16,7 @@ struct Config {
     int port = 8899;
     int robotType = 0;
     int pushHz = 200;
+    std::vector<InputSetting> inputs;  // --set-input, in order
 };
 
 // Robot events go to every connection: they describe the one shared arm.
@@ -30,6 +33,7 @@ struct SimContext {
     Scheduler& scheduler;
     EventSink& events;
     Peripherals& peripherals;
+    IoHardware& io;
 };
 
 }  // namespace zarnsim

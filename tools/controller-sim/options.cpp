@@ -31,6 +31,8 @@ const char* usageText()
            "  --port N            TCP port (default 8899; 0 picks a free port)\n"
            "  --robot-type N      robot type 0-9 reported at login (default 0)\n"
            "  --push-hz N         rate of real-time pushes, 1-1000 per second (default 200)\n"
+           "  --set-input N=V     fix a board or tool input: digital 0 or 1, analog in volts\n"
+           "                      (repeatable; e.g. CI00=1 for online mode, VI1=2.5)\n"
            "  --log-level LEVEL   error, warning, info or debug (default info)\n"
            "  --help              show this text\n"
            "\n"
@@ -55,7 +57,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             continue;
         }
         if (name != "--host" && name != "--port" && name != "--robot-type" && name != "--push-hz" &&
-            name != "--log-level") {
+            name != "--log-level" && name != "--set-input") {
             error = "unknown option: " + name;
             return false;
         }
@@ -76,6 +78,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             ok = parseInt(value, 0, 9, options.config.robotType);
         } else if (name == "--push-hz") {
             ok = parseInt(value, 1, 1000, options.config.pushHz);
+        } else if (name == "--set-input") {
+            InputSetting setting;
+            if (!IoHardware::parseInputSetting(value, setting, error))
+                return false;
+            options.config.inputs.push_back(setting);
         } else {
             ok = parseLogLevel(value, options.logLevel);
         }

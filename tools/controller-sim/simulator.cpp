@@ -30,7 +30,8 @@ constexpr int kSendTimeoutSeconds = 2;
 Simulator::Simulator(const Config& config)
     : config_(config),
       arm_(config.robotType),
-      context_{config_, arm_, scheduler_, *this, peripherals_},
+      io_(config.inputs),
+      context_{config_, arm_, scheduler_, *this, peripherals_, io_},
       table_(buildDispatchTable())
 {
 }

@@ -36,6 +36,7 @@ private:
 
     const Config config_;
     Arm arm_;
+    IoHardware io_;
     Scheduler scheduler_;
     Peripherals peripherals_;
     SimContext context_;
