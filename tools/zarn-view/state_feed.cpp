@@ -29,9 +29,9 @@ void StateFeed::start()
     rateStart_ = Clock::now();
     // Pages that connect before the controller answers still get the model
     // and an empty state.
-    live_.update(view_);
+    const std::uint64_t shown = live_.update(view_);
     publish(view_);
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this, shown] { run(shown); });
 }
 
 void StateFeed::stop()
@@ -46,9 +46,8 @@ void StateFeed::stop()
         thread_.join();
 }
 
-void StateFeed::run()
+void StateFeed::run(std::uint64_t seen)
 {
-    std::uint64_t seen = live_.version();
     const auto stopRequested = [this] { return stopping_.load(); };
     while (!stopping_.load()) {
         // Idle until something changes; while changes keep coming, one

@@ -54,7 +54,7 @@ public:
     static constexpr int kMaxSubscribers = 8;
 
 private:
-    void run();
+    void run(std::uint64_t seen);  // seen: the version the first frame showed
     void publish(const ViewState& state);
 
     using Clock = std::chrono::steady_clock;
