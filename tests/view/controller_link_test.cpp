@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 
 #include "controller_link.h"
 #include "live_state.h"
@@ -115,6 +116,32 @@ TEST(ViewControllerLink, ShowsALostControllerAndReconnects)
         },
         Millis(15000)))
         << current(live).linkText;
+    link.stop();
+}
+
+TEST(ViewControllerLink, DropsAControllerThatStopsAnsweringAndComesBack)
+{
+    simtest::SimProcess sim;
+    if (!sim.ready()) GTEST_SKIP() << "simulator not available at " << simtest::simulatorPath();
+    const pid_t simPid = viewtest::childRunning(simtest::simulatorPath());
+    ASSERT_GT(simPid, 0);
+    LiveState live;
+    ControllerLink link(linkOptions(sim.port()), live);
+    link.start();
+    ASSERT_TRUE(eventually([&] { return current(live).connected && current(live).havePoll; }, Millis(15000)));
+
+    // Frozen: the connection stays open, nothing answers. Three polls that
+    // time out (1.5 s each) end the connection instead of hanging on it.
+    ::kill(simPid, SIGSTOP);
+    const auto frozen = viewtest::Clock::now();
+    const bool dropped = eventually([&] { return !current(live).connected; }, Millis(20000));
+    const auto tookMs =
+        std::chrono::duration_cast<Millis>(viewtest::Clock::now() - frozen).count();
+    ::kill(simPid, SIGCONT);
+    ASSERT_TRUE(dropped) << current(live).linkText;
+    EXPECT_GE(tookMs, 3000) << "a single slow answer must not drop the link";
+
+    EXPECT_TRUE(eventually([&] { return current(live).connected; }, Millis(20000))) << current(live).linkText;
     link.stop();
 }
 

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -151,6 +153,43 @@ bool eventually(Probe probe, Millis timeout)
         std::this_thread::sleep_for(Millis(50));
     }
     return true;
+}
+
+// The pid of this process's child that runs the program at `path`, or -1.
+inline pid_t childRunning(const std::string& path)
+{
+    char wanted[PATH_MAX];
+    if (!::realpath(path.c_str(), wanted))
+        return -1;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return -1;
+    pid_t found = -1;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        const std::string dir = std::string("/proc/") + entry->d_name;
+        char exe[PATH_MAX];
+        const ssize_t len = ::readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+        if (len <= 0 || std::string(exe, static_cast<std::size_t>(len)) != wanted)
+            continue;
+        FILE* stat = std::fopen((dir + "/stat").c_str(), "r");
+        if (!stat)
+            continue;
+        char buf[512];
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, stat);
+        std::fclose(stat);
+        buf[n] = '\0';
+        const char* p = std::strrchr(buf, ')');
+        int parent = 0;
+        if (p && std::sscanf(p + 2, "%*c %d", &parent) == 1 && parent == ::getpid()) {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
 }
 
 // CPU time (user plus system) a process has used, in seconds.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace zr = zarn_robot_namespace;
@@ -200,25 +201,31 @@ bool ControllerLink::poll()
     zr::RobotWorkMode mode = zr::RobotModeSimulator;
     zr::RobotDiagnosis diagnosis{};
     std::vector<zr::RobotIoDesc> io;
-    const int codes[] = {
-        robot_.robotServiceGetRobotCurrentState(state),
-        robot_.robotServiceGetRobotWorkMode(mode),
-        robot_.robotServiceGetRobotDiagnosisInfo(diagnosis),
-        robot_.robotServiceGetBoardIOStatus({zr::BoardUserDigitalInput, zr::BoardUserDigitalOutput}, io),
+    const std::function<int()> queries[] = {
+        [&] { return robot_.robotServiceGetRobotCurrentState(state); },
+        [&] { return robot_.robotServiceGetRobotWorkMode(mode); },
+        [&] { return robot_.robotServiceGetRobotDiagnosisInfo(diagnosis); },
+        [&] { return robot_.robotServiceGetBoardIOStatus({zr::BoardUserDigitalInput, zr::BoardUserDigitalOutput}, io); },
     };
+    int codes[4] = {-1, -1, -1, -1};
     int failure = 0;
-    for (int code : codes) {
-        if (code == zr::ErrCode_SocketDisconnect)
+    bool timedOut = false;
+    // A controller that lets one query time out is not asked the rest now:
+    // each would wait as long again.
+    for (int i = 0; i < 4 && !timedOut; ++i) {
+        codes[i] = queries[i]();
+        if (codes[i] == zr::ErrCode_SocketDisconnect)
             return false;
-        if (code != 0 && failure == 0)
-            failure = code;
+        timedOut = codes[i] == zr::ErrCode_RequestTimeout;
+        if (codes[i] != 0 && failure == 0)
+            failure = codes[i];
     }
     if (codes[0] == 0 && codes[1] == 0 && codes[2] == 0)
         live_.setPolled(state, mode, diagnosis);
     if (codes[3] == 0)
         live_.setUserIo(pointsOfType(io, zr::BoardUserDigitalInput), pointsOfType(io, zr::BoardUserDigitalOutput));
 
-    if (failure == zr::ErrCode_RequestTimeout) {
+    if (timedOut) {
         if (++silentPolls_ >= kSilentPollsTolerated)
             return false;
     } else {
