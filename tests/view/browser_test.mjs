@@ -184,8 +184,15 @@ async function run() {
       foreign.length ? foreign.join(', ') : requests.length + ' requests');
     check(errors.length === 0, 'no console errors', errors.join(' | '));
   } finally {
-    await pipe.send('Browser.close').catch(() => {});
-    fs.rmSync(profile, { recursive: true, force: true });
+    // The profile can go once the browser has exited and stopped writing it.
+    const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.once('exit', r)));
+    await pipe.send('Browser.close', {}, undefined, 5000).catch(() => browser.kill('SIGTERM'));
+    await Promise.race([exited, sleep(10000)]);
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    } catch (e) {
+      console.log('note: could not remove ' + profile + ': ' + e.message);
+    }
   }
 
   const screenshot = path.join(out, 'zarn-view.png');

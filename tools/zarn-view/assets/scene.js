@@ -126,9 +126,9 @@ const ZarnScene = (function () {
       const reach = dh.D1 + dh.A3 + dh.A4 + dh.D5 + dh.D6;
       radius = Math.max(0.02, reach * 0.045);
       // Frame the whole arm on the first model.
-      const distance = reach * 2.4;
-      camera.position.set(distance * 0.7, -distance * 0.62, reach * 0.95);
-      controls.target.set(0, 0, reach * 0.4);
+      const distance = reach * 1.8;
+      camera.position.set(distance * 0.74, -distance * 0.6, reach * 0.9);
+      controls.target.set(0, 0, reach * 0.3);
       controls.update();
       needsRender = true;
     }
