@@ -1,12 +1,10 @@
 // zarn-view: a live 3D view of the arm in the browser. It logs in through the
 // library like any application and serves a page that follows the arm.
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
 
 #include "controller_link.h"
 #include "http_server.h"
@@ -16,37 +14,34 @@
 
 namespace {
 
-int g_stopPipe[2] = {-1, -1};
-
-void onStopSignal(int)
+// SIGINT and SIGTERM are blocked in every thread, the main thread included
+// (threads inherit the mask set before any of them starts), and the main
+// thread takes them with sigwait(): no handler runs on an arbitrary thread,
+// and no thread blocked where a sanitizer defers signals (accept(), for one)
+// can hold a stop back.
+sigset_t stopSignals()
 {
-    const int saved = errno;
-    const char byte = 's';
-    if (::write(g_stopPipe[1], &byte, 1) < 0) {
-        // Pipe full: a stop is already pending.
-    }
-    errno = saved;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
-bool installStopHandlers()
+bool blockSignals()
 {
-    if (::pipe2(g_stopPipe, O_CLOEXEC) != 0)
-        return false;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
-           ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+    const sigset_t stop = stopSignals();
+    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0 && ::pthread_sigmask(SIG_BLOCK, &stop, nullptr) == 0;
 }
 
 void waitForStopSignal()
 {
-    char byte = 0;
-    while (::read(g_stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    const sigset_t stop = stopSignals();
+    int signal = 0;
+    while (::sigwait(&stop, &signal) != 0) {
     }
 }
 
@@ -84,7 +79,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
         return 1;
     }
-    if (!installStopHandlers()) {
+    if (!blockSignals()) {
         std::perror("zarn-view: signal setup");
         return 1;
     }
