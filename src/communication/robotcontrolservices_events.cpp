@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <sys/time.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 bool endsMove(int type)
 {
-    return type == RobotEvent_atTrackTargetPos || type == RobotEvent_controllerAbnormal ||
+    return type == RobotEvent_atTrackTargetPos || type == RobotEvent_collision || type == RobotEvent_controllerAbnormal ||
            type == RobotEvent_socketDisconnected || (type >= 1001 && type <= 1300) ||
            (type >= 2001 && type <= 2999 && type != 2123);
 }
@@ -143,4 +144,20 @@ RobotEventType RobotControlServices::frontToMoveFinishEventQueue() const
 void RobotControlServices::clearMoveFinishEventQueue()
 {
     m_moveFinish.events.clear();
+    m_moveFinish.answerMark = 0;
+}
+
+void RobotControlServices::discardMoveFinishEventsBeforeAnswer()
+{
+    const std::size_t overtaken = std::min(m_moveFinish.answerMark, m_moveFinish.events.size());
+    m_moveFinish.events.erase(m_moveFinish.events.begin(), m_moveFinish.events.begin() + overtaken);
+    m_moveFinish.answerMark = 0;
+}
+
+// Runs on the receive thread just before the answer is stored, so that a
+// mover sees the mark before it can wake.
+void RobotControlServices::markMoveAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+    m_moveFinish.answerMark = m_moveFinish.events.size();
 }
