@@ -7,6 +7,9 @@
 
 namespace zarnsim {
 
+class MotionModel;
+class MotionSettings;
+
 struct Config {
     std::string host = "127.0.0.1";
     int port = 8899;
@@ -27,6 +30,8 @@ struct SimContext {
     Arm& arm;
     Scheduler& scheduler;
     EventSink& events;
+    MotionModel& motion;
+    MotionSettings& motionSettings;
 };
 
 }  // namespace zarnsim

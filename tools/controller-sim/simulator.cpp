@@ -30,7 +30,9 @@ constexpr int kSendTimeoutSeconds = 2;
 Simulator::Simulator(const Config& config)
     : config_(config),
       arm_(config.robotType),
-      context_{config_, arm_, scheduler_, *this},
+      motionSettings_(arm_.snapshot().joint1Rot360, arm_.snapshot().joint6Rot360),
+      motion_(arm_, *this, arm_.snapshot().dh),
+      context_{config_, arm_, scheduler_, *this, motion_, motionSettings_},
       table_(buildDispatchTable())
 {
 }
@@ -38,6 +40,7 @@ Simulator::Simulator(const Config& config)
 Simulator::~Simulator()
 {
     // Pending events reach sessions through this object: end them first.
+    motion_.stop();
     scheduler_.stop();
     stopAll();
     if (listenFd_ >= 0)
@@ -89,6 +92,7 @@ void Simulator::run(int stopFd)
             accept();
     }
     SIM_LOG(Info, "stopping");
+    motion_.stop();
     scheduler_.stop();
     stopAll();
 }

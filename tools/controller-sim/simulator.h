@@ -8,6 +8,8 @@
 #include "arm.h"
 #include "context.h"
 #include "dispatch.h"
+#include "motion_model.h"
+#include "motion_settings.h"
 #include "scheduler.h"
 
 namespace zarnsim {
@@ -36,6 +38,8 @@ private:
     const Config config_;
     Arm arm_;
     Scheduler scheduler_;
+    MotionSettings motionSettings_;
+    MotionModel motion_;
     SimContext context_;
     const DispatchTable table_;
     int listenFd_ = -1;
