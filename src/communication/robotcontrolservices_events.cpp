@@ -32,9 +32,13 @@ void RobotControlServices::robotRealTimeEventProcess(RobotEventInfo event)
     if (type > 1000) ZARN_LOG(0, "sdk log: real time event. type:%d desc:%s", type, event.eventContent.c_str());
 
     if (endsMove(type)) {
-        std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
-        pushEventToMoveFinishEventQueue(static_cast<RobotEventType>(type));
-        ZARN_LOG(0, "sdk log: Event caused motion disruption. type:%d desc:%s", type, event.eventContent.c_str());
+        {
+            std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+            pushEventToMoveFinishEventQueue(static_cast<RobotEventType>(type));
+            ZARN_LOG(0, "sdk log: Event caused motion disruption. type:%d desc:%s", type, event.eventContent.c_str());
+        }
+        // Signalled after unlocking, so that the woken mover need not wait
+        // for the mutex again: the wake-up of a blocking move is one hand-over.
         m_moveFinish.condition.notify_all();
     }
 

@@ -71,6 +71,7 @@ void MotionModel::install(std::unique_ptr<Motion> motion, Kind kind)
     kind_ = kind;
     phase_ = Phase::Running;
     rate_ = 1.0;
+    publish(0);  // moving from the answer on
     wake_.notify_all();
 }
 
