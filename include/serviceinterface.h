@@ -266,7 +266,9 @@ public:
     // Slow stop, pause or continue; any other command sends nothing and gives 0.
     int rootServiceRobotMoveControl(zarn_robot_namespace::RobotMoveControlCommand cmd);
     int robotMoveFastStop();
-    // Slow stop that also raises the interface board's event.
+    // Slow stop that also raises the interface board's event (command 134),
+    // carried out like the slow stop: completed by the controller's
+    // move-control event, refused as 11025.
     int robotMoveStop();
     int robotServiceEnterTcp2CanbusMode();
     int robotServiceLeaveTcp2CanbusMode();

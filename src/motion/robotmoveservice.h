@@ -148,7 +148,9 @@ public:
     // Commands other than slow stop, pause and continue send nothing and give 0.
     int robotMoveControl(zarn_robot_namespace::RobotMoveControlCommand cmd);
     int robotMoveFastStop();
-    // withBoardEvent: the slow stop that also raises the interface board's event (134).
+    // withBoardEvent: the slow stop that also raises the interface board's
+    // event (134), carried out like the slow stop (completion event 6 or 44,
+    // refusal 11025); without it, robotMoveControl(RobotMoveSlowStop).
     int robotMoveSlowStop(bool withBoardEvent);
 
     /* ---------- small motion commands (robotmoveservice_commands.cpp) ---------- */
