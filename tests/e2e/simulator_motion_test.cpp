@@ -163,8 +163,8 @@ protected:
     int lineMove(Joints q, bool block) { return robot.robotServiceLineMove(q.data(), block); }
 
     simtest::SimProcess sim{{"--push-hz", "200"}};
+    Events events;  // outlives the facade, whose event thread calls into it
     ServiceInterface robot;
-    Events events;
 };
 
 TEST_F(SimulatorMotion, BlockingJointAndLineMovesArriveAtTheirTargets)

@@ -77,14 +77,12 @@ TEST_F(BlockingMoveTest, EndingEventDecidesTheResult)
 
 TEST_F(BlockingMoveTest, LostConnectionEndsTheWait)
 {
-    fake.respondWith(kMove, [this](const Frame&) {
-        std::thread([this] {
-            std::this_thread::sleep_for(50ms);
-            fake.closeClient();
-        }).detach();
-        return Replies{answer()};
-    });
-    EXPECT_EQ(blockingJointMove(), std::optional<int>(zr::ErrCode_SocketDisconnect));
+    fake.respond(kMove, commonResult(0));
+    auto mover = std::async(std::launch::async, [this] { return blockingJointMove(); });
+    ASSERT_TRUE(fake.waitForCommand(kMove, 2s).has_value());
+    std::this_thread::sleep_for(50ms);
+    fake.closeClient();
+    EXPECT_EQ(mover.get(), std::optional<int>(zr::ErrCode_SocketDisconnect));
     EXPECT_EQ(log.levelOf("sdk log: Network connection has been disconnected."), 3);
 }
 
