@@ -3,8 +3,11 @@
 //   blocking call's return, next to a raw socket's one-way wake-up;
 // - building and sending a 24,000-waypoint track move, next to building and
 //   serialising the same message with the generated classes alone.
-// Each pair runs in the same process; the ratios of the medians are printed last.
+// The two sides of each comparison alternate within one benchmark, so that
+// both see the same load of the machine; the ratios of the medians are
+// printed last.
 #include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -155,12 +158,78 @@ const double kHome[6] = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
 
 /* ---------- wake-up of a blocking move ---------- */
 
+// A raw socket pair on loopback: a thread writes the same event frame kSettle
+// after it is asked, to a reader blocked in recv.
+class RawWakeUp {
+public:
+    RawWakeUp() : m_event(arrivalEvent()), m_buffer(m_event.size())
+    {
+        int port = 0;
+        m_listen = listenLoopback(port);
+        m_writer = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_ok = connect(m_writer, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        m_reader = accept(m_listen, nullptr, nullptr);
+        noDelay(m_writer);
+        noDelay(m_reader);
+        m_sender = std::thread([this] { send(); });
+    }
+    ~RawWakeUp()
+    {
+        m_stop = true;
+        m_sender.join();
+        close(m_writer);
+        close(m_reader);
+        close(m_listen);
+    }
+    bool ok() const { return m_ok && m_reader >= 0; }
+    // Seconds from the write to the reader's return; negative on failure.
+    double once()
+    {
+        m_requested.fetch_add(1);
+        if (!readExact(m_reader, m_buffer.data(), m_buffer.size())) return -1;
+        return std::chrono::duration<double>(Clock::now() - Clock::time_point(Clock::duration(m_written.load())))
+            .count();
+    }
+
+private:
+    void send()
+    {
+        int served = 0;
+        while (!m_stop.load()) {
+            if (m_requested.load() == served) {
+                std::this_thread::yield();
+                continue;
+            }
+            ++served;
+            std::this_thread::sleep_for(kSettle);
+            m_written.store(Clock::now().time_since_epoch().count());
+            writeAll(m_writer, m_event);
+        }
+    }
+
+    const std::string m_event;
+    std::vector<char> m_buffer;
+    int m_listen = -1, m_writer = -1, m_reader = -1;
+    bool m_ok = false;
+    std::atomic<int> m_requested{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<Clock::rep> m_written{0};
+    std::thread m_sender;
+};
+
+// Each iteration: one blocking move woken by the peer's event 22, then one
+// raw one-way wake-up of the same frame. The table shows the library's time.
 void BM_BlockingMoveWakeUp(benchmark::State& state)
 {
     MovePeer peer(true);
+    RawWakeUp raw;
     ServiceInterface robot;
-    if (robot.robotServiceLogin("127.0.0.1", peer.port(), "user", "pw") != 0) {
-        state.SkipWithError("login failed");
+    if (!raw.ok() || robot.robotServiceLogin("127.0.0.1", peer.port(), "user", "pw") != 0) {
+        state.SkipWithError("connect failed");
         return;
     }
     double q[6];
@@ -173,64 +242,16 @@ void BM_BlockingMoveWakeUp(benchmark::State& state)
         const double latency = std::chrono::duration<double>(Clock::now() - peer.lastArrivalWrite()).count();
         state.SetIterationTime(latency);
         record("wake-up: blocking move", latency);
+        const double baseline = raw.once();
+        if (baseline < 0) {
+            state.SkipWithError("raw read failed");
+            break;
+        }
+        record("wake-up: raw socket", baseline);
     }
     robot.robotServiceLogout();
 }
-BENCHMARK(BM_BlockingMoveWakeUp)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-
-// The same event frame, written after the same pause to a thread blocked in recv.
-void BM_RawSocketWakeUp(benchmark::State& state)
-{
-    int port = 0;
-    const int listenFd = listenLoopback(port);
-    int writer = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(writer, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-        state.SkipWithError("connect failed");
-        return;
-    }
-    const int reader = accept(listenFd, nullptr, nullptr);
-    noDelay(writer);
-    noDelay(reader);
-    const std::string event = arrivalEvent();
-    std::atomic<int> requested{0};
-    std::atomic<bool> stop{false};
-    std::atomic<Clock::rep> written{0};
-    std::thread sender([&] {
-        int served = 0;
-        while (!stop.load()) {
-            if (requested.load() == served) {
-                std::this_thread::yield();
-                continue;
-            }
-            ++served;
-            std::this_thread::sleep_for(kSettle);
-            written.store(Clock::now().time_since_epoch().count());
-            writeAll(writer, event);
-        }
-    });
-    std::vector<char> buffer(event.size());
-    for (auto _ : state) {
-        requested.fetch_add(1);
-        if (!readExact(reader, buffer.data(), buffer.size())) {
-            state.SkipWithError("read failed");
-            break;
-        }
-        const double latency =
-            std::chrono::duration<double>(Clock::now() - Clock::time_point(Clock::duration(written.load()))).count();
-        state.SetIterationTime(latency);
-        record("wake-up: raw socket", latency);
-    }
-    stop = true;
-    sender.join();
-    close(writer);
-    close(reader);
-    close(listenFd);
-}
-BENCHMARK(BM_RawSocketWakeUp)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockingMoveWakeUp)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 /* ---------- a 24,000-waypoint track move ---------- */
 
@@ -249,52 +270,6 @@ std::vector<zr::wayPoint_S> trackPoints(ServiceInterface& robot)
     return points;
 }
 
-void BM_TrackMoveBuildAndSend(benchmark::State& state)
-{
-    MovePeer peer(false);
-    ServiceInterface robot;
-    if (robot.robotServiceLogin("127.0.0.1", peer.port(), "user", "pw") != 0) {
-        state.SkipWithError("login failed");
-        return;
-    }
-    robot.robotServiceClearGlobalWayPointVector();
-    for (const zr::wayPoint_S& wp : trackPoints(robot)) robot.robotServiceAddGlobalWayPoint(wp);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (robot.robotServiceTrackMove(zr::CARTESIAN_MOVEP, false) != 0) {
-            state.SkipWithError("track move failed");
-            break;
-        }
-        record("track: library build and send", std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    robot.robotServiceClearGlobalWayPointVector();
-    robot.robotServiceLogout();
-}
-BENCHMARK(BM_TrackMoveBuildAndSend)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// The library's own building of the same request, without sending it: what
-// of the difference to protobuf alone is encoding, and what is the transport.
-void BM_TrackMoveLibraryBuildOnly(benchmark::State& state)
-{
-    ServiceInterface robot;
-    const std::vector<zr::wayPoint_S> points = trackPoints(robot);
-    RobotMoveProfile profile;
-    RobotMoveService::getCurrentMoveProfileRemoveOffset(MODEP, zr::CARTESIAN_MOVEP, zr::NO_TEACH, profile);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        char* payload = nullptr;
-        int length = 0;
-        if (!ProtoEncodeDecode::getRequest_robotMove(&payload, &length, profile, points)) {
-            state.SkipWithError("build failed");
-            break;
-        }
-        benchmark::DoNotOptimize(payload);
-        delete[] payload;
-        record("track: library build only", std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-BENCHMARK(BM_TrackMoveLibraryBuildOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
 void setPos(zarn::robot::common::Pos* p, const zr::Pos& v)
 {
     p->set_x(v.x);
@@ -302,61 +277,103 @@ void setPos(zarn::robot::common::Pos* p, const zr::Pos& v)
     p->set_z(v.z);
 }
 
-void BM_TrackMoveProtobufOnly(benchmark::State& state)
+// The same request as the library sends, built with the generated classes
+// alone, on an arena as protobuf recommends for large messages.
+void buildWithProtobuf(const std::vector<zr::wayPoint_S>& points, std::string& bytes)
 {
+    google::protobuf::Arena arena;
+    auto& move = *google::protobuf::Arena::CreateMessage<zarn::robot::common::RobotMove>(&arena);
+    auto* p = move.mutable_move_profile();
+    p->set_movemode(zarn::robot::movecondition::MODEP);
+    p->set_submovemode(zarn::robot::movecondition::CARTESIAN_MOVEP);
+    p->set_teachmode(zarn::robot::movecondition::NO_TEACH);
+    p->set_enableiterik(false);
+    p->set_tooltrack(false);
+    setPos(p->mutable_toolinendposition(), zr::Pos{0, 0, 0});
+    auto* o = p->mutable_toolinendorientation();
+    o->set_w(1);
+    o->set_x(0);
+    o->set_y(0);
+    o->set_z(0);
+    auto* r = p->mutable_relativemove();
+    r->set_ena(false);
+    for (int i = 0; i < 3; ++i) r->add_relativeposition(0);
+    auto* ro = r->mutable_relativeorientation()->add_orientation();
+    ro->set_w(1);
+    ro->set_x(0);
+    ro->set_y(0);
+    ro->set_z(0);
+    for (double v : {1.0, 0.0, 0.0, 0.0}) r->mutable_relativeorientation()->add_quaternionvector(v);
+    for (int i = 0; i < 6; ++i) {
+        p->mutable_maxvelc()->add_jointpara(0.03);
+        p->mutable_maxacc()->add_jointpara(0.03);
+    }
+    p->set_blendradius(0.02f);
+    p->set_circularlooptimes(0);
+    p->mutable_arrivalahead()->set_arrivalaheadstat(0);
+    p->mutable_arrivalahead()->set_arrivalaheadthr(0);
+    for (const zr::wayPoint_S& wp : points) {
+        auto* point = move.add_roadpointvector();
+        setPos(point->mutable_cartpos()->add_position(), wp.cartPos);
+        for (double v : {wp.cartPos.x, wp.cartPos.y, wp.cartPos.z}) point->mutable_cartpos()->add_positionvector(v);
+        auto* po = point->mutable_orientation();
+        po->set_w(wp.orientation.w);
+        po->set_x(wp.orientation.x);
+        po->set_y(wp.orientation.y);
+        po->set_z(wp.orientation.z);
+        for (double j : wp.jointpos) point->add_jointpos(j);
+    }
+    move.SerializeToString(&bytes);
+}
+
+template <typename Work>
+double timed(Work work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration: the library builds and sends the track move (and the peer
+// answers), protobuf alone builds and serialises the same message, and the
+// library's codec builds it without sending. The table shows the library's time.
+void BM_TrackMove(benchmark::State& state)
+{
+    MovePeer peer(false);
     ServiceInterface robot;
+    if (robot.robotServiceLogin("127.0.0.1", peer.port(), "user", "pw") != 0) {
+        state.SkipWithError("login failed");
+        return;
+    }
     const std::vector<zr::wayPoint_S> points = trackPoints(robot);
+    robot.robotServiceClearGlobalWayPointVector();
+    for (const zr::wayPoint_S& wp : points) robot.robotServiceAddGlobalWayPoint(wp);
+    RobotMoveProfile profile;
+    RobotMoveService::getCurrentMoveProfileRemoveOffset(MODEP, zr::CARTESIAN_MOVEP, zr::NO_TEACH, profile);
     std::string bytes;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        zarn::robot::common::RobotMove move;
-        auto* p = move.mutable_move_profile();
-        p->set_movemode(zarn::robot::movecondition::MODEP);
-        p->set_submovemode(zarn::robot::movecondition::CARTESIAN_MOVEP);
-        p->set_teachmode(zarn::robot::movecondition::NO_TEACH);
-        p->set_enableiterik(false);
-        p->set_tooltrack(false);
-        setPos(p->mutable_toolinendposition(), zr::Pos{0, 0, 0});
-        auto* o = p->mutable_toolinendorientation();
-        o->set_w(1);
-        o->set_x(0);
-        o->set_y(0);
-        o->set_z(0);
-        auto* r = p->mutable_relativemove();
-        r->set_ena(false);
-        for (int i = 0; i < 3; ++i) r->add_relativeposition(0);
-        auto* ro = r->mutable_relativeorientation()->add_orientation();
-        ro->set_w(1);
-        ro->set_x(0);
-        ro->set_y(0);
-        ro->set_z(0);
-        for (double v : {1.0, 0.0, 0.0, 0.0}) r->mutable_relativeorientation()->add_quaternionvector(v);
-        for (int i = 0; i < 6; ++i) {
-            p->mutable_maxvelc()->add_jointpara(0.03);
-            p->mutable_maxacc()->add_jointpara(0.03);
+        int result = -1;
+        const double sent = timed([&] { result = robot.robotServiceTrackMove(zr::CARTESIAN_MOVEP, false); });
+        if (result != 0) {
+            state.SkipWithError("track move failed");
+            break;
         }
-        p->set_blendradius(0.02f);
-        p->set_circularlooptimes(0);
-        p->mutable_arrivalahead()->set_arrivalaheadstat(0);
-        p->mutable_arrivalahead()->set_arrivalaheadthr(0);
-        for (const zr::wayPoint_S& wp : points) {
-            auto* point = move.add_roadpointvector();
-            setPos(point->mutable_cartpos()->add_position(), wp.cartPos);
-            for (double v : {wp.cartPos.x, wp.cartPos.y, wp.cartPos.z}) point->mutable_cartpos()->add_positionvector(v);
-            auto* po = point->mutable_orientation();
-            po->set_w(wp.orientation.w);
-            po->set_x(wp.orientation.x);
-            po->set_y(wp.orientation.y);
-            po->set_z(wp.orientation.z);
-            for (double j : wp.jointpos) point->add_jointpos(j);
-        }
-        move.SerializeToString(&bytes);
-        benchmark::DoNotOptimize(bytes.data());
-        record("track: protobuf build and serialise", std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(sent);
+        record("track: library build and send", sent);
+        record("track: protobuf build and serialise", timed([&] { buildWithProtobuf(points, bytes); }));
+        record("track: library build only", timed([&] {
+                   char* payload = nullptr;
+                   int length = 0;
+                   ProtoEncodeDecode::getRequest_robotMove(&payload, &length, profile, points);
+                   benchmark::DoNotOptimize(payload);
+                   delete[] payload;
+               }));
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    robot.robotServiceClearGlobalWayPointVector();
+    robot.robotServiceLogout();
 }
-BENCHMARK(BM_TrackMoveProtobufOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TrackMove)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> v)
 {
