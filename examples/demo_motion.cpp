@@ -71,7 +71,6 @@ int main(int argc, char** argv)
     if (!example::report(robot, "motion settings", configure(robot) ? 0 : zr::ErrCode_ParamError))
         return 1;
 
-    int failures = 0;
     for (std::size_t i = 0; !g_stop.load(); i = (i + 1) % (sizeof kSteps / sizeof kSteps[0])) {
         const Step& step = kSteps[i];
         robot.robotServiceSetBoardIOStatus(zr::BoardUserDigitalOutput, 32, step.output);
@@ -81,14 +80,15 @@ int main(int argc, char** argv)
         // Blocking: a pause from the view holds the move, a stop ends it early.
         const int rc = step.line ? robot.robotServiceLineMove(joints, true) : robot.robotServiceJointMove(joints, true);
         if (rc == 0) {
-            failures = 0;
             std::printf("moved to %s\n", step.name);
         } else {
+            // Stopped, or refused while the arm is paused at rest: try again
+            // shortly, for as long as the controller is there.
             bool connected = false;
             robot.robotServiceGetConnectStatus(connected);
             std::printf("move to %s ended with %d %s\n", step.name, rc,
                         robot.getErrDescByCode(static_cast<zr::RobotErrorCode>(rc)).c_str());
-            if (!connected || ++failures >= 5)
+            if (!connected)
                 break;
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <thread>
 
 #include "controller_link.h"
 #include "live_state.h"
@@ -142,6 +143,45 @@ TEST(ViewControllerLink, DropsAControllerThatStopsAnsweringAndComesBack)
     EXPECT_GE(tookMs, 3000) << "a single slow answer must not drop the link";
 
     EXPECT_TRUE(eventually([&] { return current(live).connected; }, Millis(20000))) << current(live).linkText;
+    link.stop();
+}
+
+TEST(ViewControllerLink, PausesContinuesAndStopsAnotherApplicationsMove)
+{
+    simtest::SimProcess sim;
+    if (!sim.ready()) GTEST_SKIP() << "simulator not available at " << simtest::simulatorPath();
+    LiveState live;
+    ControllerLink link(linkOptions(sim.port()), live);
+    link.start();
+    ASSERT_TRUE(eventually([&] { return current(live).connected && current(live).havePoll; }, Millis(15000)));
+
+    ServiceInterface mover;
+    ASSERT_EQ(mover.robotServiceLogin("127.0.0.1", sim.port(), "user", "123456"), 0);
+    zr::ToolDynamicsParam tool;
+    ServiceInterface::initToolDynamicsParamDataType(tool);
+    zr::ROBOT_SERVICE_STATE result;
+    ASSERT_EQ(mover.rootServiceRobotStartup(tool, 6, true, true, 1000, result, true), 0);
+    zr::JointVelcAccParam slow;
+    for (double& v : slow.jointPara)
+        v = 0.2;
+    ASSERT_EQ(mover.robotServiceSetGlobalMoveJointMaxVelc(slow), 0);
+    double target[6] = {1.5, 0.2, 1.6, 0.3, 1.571, 1.2};
+    ASSERT_EQ(mover.robotServiceJointMove(target, false), 0);
+    ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotRunning; }, Millis(5000)));
+
+    EXPECT_EQ(link.moveControl(MoveCommand::Pause), 0);
+    ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotPaused; }, Millis(5000)));
+    const double heldAt = current(live).joints[0];
+    std::this_thread::sleep_for(Millis(300));
+    EXPECT_NEAR(current(live).joints[0], heldAt, 1e-9) << "a paused arm holds still";
+
+    EXPECT_EQ(link.moveControl(MoveCommand::Continue), 0);
+    EXPECT_TRUE(eventually([&] { return current(live).joints[0] > heldAt + 0.01; }, Millis(5000)));
+
+    EXPECT_EQ(link.moveControl(MoveCommand::Stop), 0);
+    EXPECT_TRUE(eventually([&] { return current(live).robotState == zr::RobotStopped; }, Millis(5000)));
+    EXPECT_LT(current(live).joints[0], 1.4) << "stopped before the target";
+    mover.robotServiceLogout();
     link.stop();
 }
 
