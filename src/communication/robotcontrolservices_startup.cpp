@@ -1,6 +1,7 @@
 #include "codec/protoencodedecode.h"
 #include "communication/controlwaits.h"
 #include "communication/robotcontrolservices.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -44,6 +45,7 @@ int RobotControlServices::robotStartupService(const RobotTcpParam& tcp, unsigned
                                               bool staticCollisionDetect, int maxAcc, ROBOT_SERVICE_STATE& result,
                                               bool wait)
 {
+    if (!parametercheck::finite(tcp)) return parametercheck::refuse("robotStartup");
     char* payload = nullptr;
     int length = 0;
     if (!ProtoEncodeDecode::getRequest_robotStartup(&payload, &length, tcp, collisionClass, readPose,
