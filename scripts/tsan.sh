@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-tsan"}
-"$root/scripts/setup.sh" "$build" -DZARN_SANITIZE=thread -DZARN_BUILD_BENCH=OFF >/dev/null 2>&1 || true
+# Packages are installed by scripts/setup.sh (the suite runs first in CI).
 cmake -S "$root" -B "$build" -DZARN_SANITIZE=thread -DZARN_BUILD_BENCH=OFF >/dev/null
 
 programs=()
