@@ -71,35 +71,58 @@ gen="$work_root/gen"
 mkdir -p "$gen"
 
 library_sources() {
-  echo "$root"/src/codec/*.cpp "$root"/src/kinematics/*.cpp "$root/src/interface/robotlogprint.cpp" \
+  ls "$root"/src/codec/*.cpp "$root"/src/kinematics/*.cpp "$root/src/interface/robotlogprint.cpp" \
     "$root/src/interface/errorinfoservice.cpp" "$root/src/communication/globalutil.cpp"
 }
 
 sources_for() {
   case "$1" in
-    codec_readers) library_sources; echo "$gen"/*.pb.cc ;;
-    frame_receive) library_sources; ls "$root"/src/communication/*.cpp | grep -v globalutil.cpp; echo "$gen"/*.pb.cc ;;
+    codec_readers) library_sources; ls "$gen"/*.pb.cc ;;
+    frame_receive) library_sources; ls "$root"/src/communication/*.cpp | grep -v globalutil.cpp; ls "$gen"/*.pb.cc ;;
     # The simulator's framing only: the simulator never links library code.
     sim_framing) echo "$root/tools/controller-sim/framing.cpp" ;;
     *) echo "fuzz.sh: unknown target $1" >&2; exit 2 ;;
   esac
 }
 
+# NDEBUG as in the library's release build (it also keeps the runtime's debug-only checks quiet).
+flags=(-std=c++17 -O1 -g -DNDEBUG -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  -DZARN_ROBOT_BUILDING_LIBRARY -I "$root/include" -I "$root/src" -I "$root/tools/controller-sim" -isystem "$gen")
+objdir="$work_root/obj"
+compile_one() {  # source -> object, shared by every target (only what changed is rebuilt)
+  local src=$1 obj
+  obj="$objdir/$(echo "${src#"$root"/}" | tr '/' '_').o"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$objdir/.headers" -nt "$obj" ]; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+  fi
+  echo "$obj"
+}
+
 build_target() {
   local target=$1 binary=$2
-  local newer
-  newer=$(find "$root/src" "$root/include" "$root/tests/fuzz" "$root/tools/controller-sim" "$proto_dir" \
-    -newer "$binary" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.proto' \) -print -quit 2>/dev/null || true)
-  if [ -x "$binary" ] && [ ! "$0" -nt "$binary" ] && [ -z "$newer" ]; then return; fi
-  echo "fuzz.sh: building $target with $cxx"
+  mkdir -p "$objdir"
   [ -s "$gen/robotcommon.pb.cc" ] && [ -z "$(find "$proto_dir" -newer "$gen/robotcommon.pb.cc" -print -quit)" ] ||
     protoc -I "$proto_dir" --cpp_out="$gen" "$proto_dir"/*.proto
-  # NDEBUG as in the library's release build (it also keeps the runtime's debug-only checks quiet).
-  # shellcheck disable=SC2046
-  "$cxx" -std=c++17 -O1 -g -DNDEBUG -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -DZARN_ROBOT_BUILDING_LIBRARY -I "$root/include" -I "$root/src" -I "$root/tools/controller-sim" -isystem "$gen" \
-    "$root/tests/fuzz/${target}_fuzz.cpp" $(sources_for "$target") -lprotobuf -lpthread -o "$binary.tmp"
+  # A changed header rebuilds every object.
+  if [ -n "$(find "$root/src" "$root/include" "$root/tools/controller-sim" "$gen" -name '*.h' \
+        -newer "$objdir/.headers" -print -quit 2>/dev/null)" ] || [ ! -f "$objdir/.headers" ]; then
+    touch "$objdir/.headers"
+  fi
+  echo "fuzz.sh: building $target with $cxx"
+  local sources objects=()
+  mapfile -t sources < <(sources_for "$target")
+  # Two compilers at a time: the machine has two cores.
+  local pids=() out="$objdir/.list.$target"
+  : >"$out"
+  for src in "${sources[@]}"; do
+    compile_one "$src" >>"$out" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$(nproc)" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  done
+  for pid in "${pids[@]}"; do wait "$pid"; done
+  mapfile -t objects <"$out"
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/${target}_fuzz.cpp" "${objects[@]}" \
+    -lprotobuf -lpthread -o "$binary.tmp"
   mv "$binary.tmp" "$binary"
 }
 
@@ -173,10 +196,15 @@ for target in "${TARGETS[@]}"; do
     limit=(-max_total_time="$amount")
     echo "fuzz.sh: $target for ${amount}s (progress in $work/fuzz.log)"
   fi
+  # The controller link keeps the last answer of each command type and the last
+  # event from one input to the next: that imbalance would start a leak check
+  # after nearly every input. Leaks are still checked when the run ends.
+  extra=()
+  [ "$target" = frame_receive ] && extra=(-detect_leaks=0)
   rc=0
   start=$(date +%s)
   # New inputs go to the work corpus; the kept regressions are read as well.
-  "$binary" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+  "$binary" "${limit[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$corpus" "$root/tests/fuzz/regressions/$target" >"$work/fuzz.log" 2>&1 || rc=$?
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$work/fuzz.log"

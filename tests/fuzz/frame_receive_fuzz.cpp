@@ -97,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     close(fds[0]);
     close(fds[1]);
+    // Every event of this input reaches its callback before the next input.
+    l->drainApplicationEvents();
     return 0;
 }

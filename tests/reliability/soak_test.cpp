@@ -143,11 +143,16 @@ TEST(Soak, PushesAndRequestsKeepMemoryFlat)
         ASSERT_TRUE(fake.sendRaw(status));
         sent += batch;
         ++round;
-        // Keep the stream ahead of the reader by at most a few bursts.
+        fake.clearFrames();  // the fake's record of requests is not the library's memory
+        // Keep the stream ahead of the reader by at most a few bursts, and the
+        // requests in step with the pushes.
         ASSERT_TRUE(waitUntil([&] { return seen.endSpeeds.load() >= sent - 4 * batch; }, 10s));
+        const long requestsDue = static_cast<long>(static_cast<double>(requests) * sent / pushes) - 50;
+        ASSERT_TRUE(waitUntil([&] { return requestsDone.load() >= requestsDue; }, 30s));
         if (warmResident == 0 && sent >= pushes / 10) warmResident = residentBytes();
     }
     asker.join();
+    fake.clearFrames();
     ASSERT_TRUE(waitUntil([&] { return seen.endSpeeds.load() == sent; }, 20s));
     EXPECT_EQ(seen.jointStatus.load(), round);
     EXPECT_EQ(requestFailures.load(), 0);
