@@ -135,25 +135,13 @@ async function run() {
       return li ? li.textContent : ''; })()`);
     if (args.demo) check(/startup/i.test(startup), 'event list shows the start-up event', startup || 'absent');
 
-    // Pixels: the canvas is not blank and the arm is where its joints project.
     const rect = await page.evaluate(`(() => { const r = document.getElementById('scene').getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
-    await sleep(300);
-    const shot1 = decodePng(await page.screenshot(rect));
-    let drawn = 0;
-    for (let o = 0; o < shot1.pixels.length; o += 4)
-      if (colourDistance([shot1.pixels[o], shot1.pixels[o + 1], shot1.pixels[o + 2]], BACKGROUND) > 40) ++drawn;
-    const drawnShare = drawn / (shot1.width * shot1.height);
-    check(drawnShare > 0.01, 'canvas is not blank', (drawnShare * 100).toFixed(2) + ' % drawn');
-    const joints2d = await page.evaluate('window.zarnView.scene.projectedJoints()');
-    const onArm = joints2d.filter((p) => p.x >= 0 && p.y >= 0 && p.x < shot1.width && p.y < shot1.height &&
-      colourDistance(pixelAt(shot1, p.x, p.y), BACKGROUND) > 60).length;
-    check(onArm >= 5, 'the arm is drawn where its joints are', onArm + ' of ' + joints2d.length + ' joints on the arm');
-
     if (args.demo) {
+      const before = decodePng(await page.screenshot(rect));
       await sleep(1500);
-      const shot2 = decodePng(await page.screenshot(rect));
-      const moved = differingShare(shot1, shot2);
+      const after = decodePng(await page.screenshot(rect));
+      const moved = differingShare(before, after);
       check(moved > 0.002, 'the picture changes while the arm moves', (moved * 100).toFixed(2) + ' % changed');
       fs.writeFileSync(path.join(out, 'moving.png'), await page.screenshot());
     }
@@ -173,11 +161,38 @@ async function run() {
       parseFloat(document.getElementById('joint-' + i + '-rad').textContent))`);
     check(radians.every((r, i) => Math.abs(r - simJoints[i]) < 0.1 / DEG), 'radians shown beside the degrees');
 
+    // Pixels, with the arm at rest: the canvas is not blank and the arm is
+    // where its joints project.
+    const still = decodePng(await page.screenshot(rect));
+    let drawn = 0;
+    for (let o = 0; o < still.pixels.length; o += 4)
+      if (colourDistance([still.pixels[o], still.pixels[o + 1], still.pixels[o + 2]], BACKGROUND) > 40) ++drawn;
+    const drawnShare = drawn / (still.width * still.height);
+    check(drawnShare > 0.01, 'canvas is not blank', (drawnShare * 100).toFixed(2) + ' % drawn');
+    const joints2d = await page.evaluate('window.zarnView.scene.projectedJoints()');
+    const onArm = joints2d.filter((p) => p.x >= 0 && p.y >= 0 && p.x < still.width && p.y < still.height &&
+      colourDistance(pixelAt(still, p.x, p.y), BACKGROUND) > 60).length;
+    check(onArm >= 5, 'the arm is drawn where its joints are', onArm + ' of ' + joints2d.length + ' joints on the arm');
+
     fs.writeFileSync(path.join(out, 'zarn-view.png'), await page.screenshot());
     await page.evaluate(`document.getElementById('btn-continue').click()`);
     const continued = await page.waitFor(`(() => { const t = document.getElementById('control-result').textContent;
       return t.startsWith('continue:') ? t : ''; })()`, 10000, 'the continue to be answered');
     check(continued.startsWith('continue: 0 '), 'continue button continues', continued);
+
+    // The controller goes away: the page says so; it comes back: the view
+    // logs in again and the page follows.
+    sim.child.kill('SIGTERM');
+    const banner = await page.waitFor(`(() => { const b = document.getElementById('banner');
+      return !b.hidden && b.textContent.includes('Controller not connected') ? b.textContent : ''; })()`,
+      15000, 'the lost controller to show').catch((e) => e.message);
+    check(banner.startsWith('Controller not connected'), 'a lost controller shows on the page', banner);
+    await startProgram(args.sim, ['--port', String(simPort), '--log-level', 'error'],
+      /listening on [\d.]+:(\d+)/, 'simulator (again)');
+    const back = await page.waitFor(`(() => document.getElementById('banner').hidden &&
+      document.getElementById('link').textContent === 'connected')()`, 20000, 'the view to reconnect')
+      .catch(() => false);
+    check(back === true, 'the page follows the view back when the controller returns');
 
     const foreign = requests.filter((url) => !url.startsWith(base) && !url.startsWith('data:'));
     check(requests.length > 0 && foreign.length === 0, 'no request leaves the machine',
