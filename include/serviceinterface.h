@@ -370,12 +370,15 @@ public:
     // Processes the file, moves to its first pose (blocking joint move) and
     // runs each piece between split indices as a blocking CARTESIAN_MOVEP
     // track with blend radius 0.0003 m (pieces of fewer than five poses are
-    // skipped). The MoveP progress callback receives the pose's line index
-    // (0-based) in the file. The blend radius in force before is restored
-    // afterwards; the global waypoint list holds the last piece.
+    // skipped); the first failing code ends the run. The MoveP progress
+    // callback receives the pose's line index (0-based) in the file. The blend
+    // radius in force before is restored afterwards, on success and on
+    // failure; the global waypoint list holds the last piece. A file without
+    // poses gives 10002 and nothing is sent.
     int moveSorvikTrack(const char* filePath, double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool);
     // Runs what the second sorvikRoadPointHandle prepared (without moving to
-    // the first pose) and forgets it; 10002 when nothing is prepared.
+    // the first pose), restores the blend radius and forgets the track however
+    // the run ends; 10002 when nothing is prepared.
     int moveSorvikTrack();
 
     /* ---------- board and tool IO ---------- */

@@ -166,7 +166,8 @@ TEST_F(SimulatorTracks, StoppedOfflineTrackEndsTheBlockingStart)
     ASSERT_EQ(robot.robotServiceRobotFk(far.data(), 6, point), 0);
     ASSERT_EQ(robot.robotServiceOfflineTrackWaypointAppend(std::vector<zr::wayPoint_S>{point}), 0);
     auto run = std::async(std::launch::async, [this] { return robot.robotServiceOfflineTrackMoveStartup(true); });
-    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 500 && joints()[0] < 0.01; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_GE(joints()[0], 0.01) << "the track never started";
     ASSERT_EQ(robot.robotServiceOfflineTrackMoveStop(), 0);
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(run.get(), 21300);
