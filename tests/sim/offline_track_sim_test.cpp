@@ -23,7 +23,7 @@ using Joints = std::array<double, 6>;
 
 enum : int {
     kEvent = 2, kJointAngle = 10, kStartup = 16, kMove = 22, kAppend = 71, kClear = 72, kRun = 73, kStop = 74,
-    kExcitation = 78, kIdentify = 79, kProgress = 133,
+    kExcitation = 78, kIdentify = 79, kSlowStop = 89, kProgress = 133,
 };
 
 const Joints kHome = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
@@ -237,6 +237,15 @@ TEST_F(SimOfflineTrack, StopEndsTheRunningTrack)
     EXPECT_GT(rest[0], 0.0);
     EXPECT_LT(rest[0], 0.6);
     EXPECT_FALSE(waitEvent(6, Millis(200)));
+
+    // A slow stop while the track ramps down is completed by the same end.
+    ASSERT_EQ(result(kRun, ""), 0);
+    for (int i = 0; i < 500 && joints()[0] < rest[0] + 0.01; ++i) std::this_thread::sleep_for(Millis(10));
+    EXPECT_EQ(result(kStop, ""), 0);
+    std::string answer;
+    ASSERT_TRUE(client.request(kSlowStop, "", answer));
+    EXPECT_EQ(parsed<common::ProtoRobotMoveFuncResult>(answer).ret(), 1);
+    EXPECT_EQ(eventsUntil(6, Millis(3000)), (std::vector<int>{1300, 6}));
 }
 
 // A CARTESIAN_MOVEP track reports each waypoint it passes after its first,

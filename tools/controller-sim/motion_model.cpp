@@ -239,6 +239,9 @@ void MotionModel::slowStop(const ControlAnswer& answer)
     std::lock_guard<std::mutex> lock(mutex_);
     ControlOutcome outcome;
     pausedAtRest_ = false;
+    // Also when an offline stop (74) is ramping down already: its end now
+    // completes this move control too.
+    stopIsMoveControl_ = true;
     if (motion_ && phase_ != Phase::Stopping) {
         beginRamp(Phase::Stopping);  // the model sends stopped and done at rest
     } else if (!motion_) {
