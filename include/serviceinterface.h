@@ -317,6 +317,69 @@ public:
                                const double* rotateAxis, double rotateAngle, bool isBlock);
 
     /* ---------- offline tracks and track files ---------- */
+    // One pose of a pose file: the flange waypoint found for it, and the tool
+    // pose as the file gave it (metres, quaternion).
+    typedef zarn_robot_namespace::FlangeAndToolInfo FlangeAndToolInfo;
+
+    // Appends waypoints to the offline track kept on the controller; at most
+    // 5000 per call (more: 10002, nothing sent).
+    int robotServiceOfflineTrackWaypointAppend(const std::vector<zarn_robot_namespace::wayPoint_S>& wayPointVector);
+    // Appends the waypoints of a joint-angle file: one line per waypoint, up
+    // to six joint angles (rad) with one separator such as a comma between
+    // them; missing angles are 0, a blank line is the zero posture. The file
+    // is checked whole first and sent in requests of 2000 points. A file that
+    // cannot be opened, a line longer than 64 KiB, a value that is no finite
+    // number or values without a separator give 10002 and send nothing; an
+    // empty file gives 10001. Otherwise the code of the last request.
+    int robotServiceOfflineTrackWaypointAppend(const char* filePath);
+    int robotServiceOfflineTrackWaypointClear();
+    // Runs the uploaded track; with isBlock until it ends (codes as for moves).
+    int robotServiceOfflineTrackMoveStartup(bool isBlock);
+    int robotServiceOfflineTrackMoveStop();
+    // The position of six joint angles (forward kinematics); 10002 for a null array.
+    int robotServiceSetRobotPosData2Canbus(double* jointAngle);
+    // Starts the controller's excitation trajectory trackFile (a file on the
+    // controller); with isBlock until it ends. 10002 for a null name.
+    int startupOfflineExcitTrajService(const char* trackFile, zarn_robot_namespace::Robot_Dyn_identify_traj type,
+                                       int subtype, bool isBlock);
+    // The integers the controller identified; result is left as it was on failure.
+    int getDynIdentifyResultsService(std::vector<int>& result);
+
+    // Pose files: one tool pose per line, "x y z roll pitch yaw" in
+    // millimetres and degrees in the base frame, separated by blanks. Every
+    // pose becomes a flange waypoint by inverse kinematics from the previous
+    // one (the first from startJoint) with the tool `tool`.
+    // 0 also for a file without poses; 10002 when the file cannot be opened,
+    // 10001 for a line that is not six finite numbers (it also writes
+    // "StringToPositionAndRpy failed." to standard output) or longer than
+    // 64 KiB, 10017 / 10012 when a pose has no flange pose / no joint angles.
+    // Every failure after the file opened empties the global waypoint list;
+    // points keeps the poses before the failing line.
+    int HandlePosesFromFile(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
+                            std::vector<FlangeAndToolInfo>& points);
+    // Processes a pose file: poses as above, each joint smoothed over the
+    // track by a low-pass filter, flange poses recomputed from the smoothed
+    // joints, and splitIndex = 0, the last pose before every reversal of the
+    // tool path, the last pose. A file without poses gives 10002.
+    int sorvikRoadPointHandle(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
+                              std::vector<FlangeAndToolInfo>& points, std::vector<int>& splitIndex);
+    // The same, kept for moveSorvikTrack(); firstPoint receives the flange
+    // waypoint of the first pose, where the application moves the arm first.
+    int sorvikRoadPointHandle(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
+                              zarn_robot_namespace::wayPoint_S& firstPoint);
+    // Processes the file, moves to its first pose (blocking joint move) and
+    // runs each piece between split indices as a blocking CARTESIAN_MOVEP
+    // track with blend radius 0.0003 m (pieces of fewer than five poses are
+    // skipped); the first failing code ends the run. The MoveP progress
+    // callback receives the pose's line index (0-based) in the file. The blend
+    // radius in force before is restored afterwards, on success and on
+    // failure; the global waypoint list holds the last piece. A file without
+    // poses gives 10002 and nothing is sent.
+    int moveSorvikTrack(const char* filePath, double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool);
+    // Runs what the second sorvikRoadPointHandle prepared (without moving to
+    // the first pose), restores the blend radius and forgets the track however
+    // the run ends; 10002 when nothing is prepared.
+    int moveSorvikTrack();
 
     /* ---------- board and tool IO ---------- */
     // Points are checked against the library's IO catalogue before anything is

@@ -393,6 +393,17 @@ struct RobotRecongnitionParam {
     uint8_t data[256];
 };
 
+/* ---------- pose-file tracks ---------- */
+
+// One pose of a pose file (ServiceInterface::FlangeAndToolInfo): the flange
+// waypoint reached by inverse kinematics, and the tool pose as the file gave
+// it (metres, quaternion of its roll, pitch and yaw).
+struct FlangeAndToolInfo {
+    wayPoint_S flangeWaypoint;
+    Pos toolPosition;
+    Ori toolOrientation;
+};
+
 /* ---------- motion and controller enumerations ---------- */
 
 enum move_track : int {

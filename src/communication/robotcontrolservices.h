@@ -191,6 +191,12 @@ public:
     int getServerVersionInfoService(std::string& version);
     int setEnableForceTeachWhenProjectIsRunning(bool enable);
 
+    /* ---------- dynamics identification (robotcontrolservices_dynidentify.cpp) ---------- */
+    int startupOfflineExcitTrajService(const std::string& trackFile, zarn_robot_namespace::Robot_Dyn_identify_traj type,
+                                       int subtype);
+    // result is left as it was unless the controller reports success.
+    int getDynIdentifyResultsService(std::vector<int>& result);
+
     // How long the controller services wait for their completion events.
     struct ControlWaitDurations {
         std::chrono::milliseconds startup{60000};

@@ -202,7 +202,62 @@ public:
     static void setOfflineTrackRecognition(const offlineTrackRecognition& recognition);
     static offlineTrackRecognition getOfflineTrackRecognition();
 
+    /* ---------- offline tracks (robotmoveservice_offlinetrack.cpp) ---------- */
+    static constexpr std::size_t kMaxOfflineTrackAppend = 5000;  // points per request
+    static constexpr std::size_t kOfflineTrackFileBatch = 2000;  // points per request from a file
+    // Appends to the track kept on the controller; more than 5000 points give
+    // 10002 and nothing is sent.
+    int offlineTrackWaypointAppend(const std::vector<zarn_robot_namespace::wayPoint_S>& waypoints);
+    // A joint-angle file (rules in jointanglefile.h), checked whole before
+    // anything is sent, then uploaded in requests of 2000 points. 10002 for a
+    // file that cannot be opened or breaks the rules, 10001 for an empty or
+    // unreadable one; otherwise the code of the last request sent.
+    int offlineTrackWaypointAppend(const char* filePath);
+    int offlineTrackWaypointClear();
+    int offlineTrackStartupBaseService();
+    // Starts the uploaded track through moveBaseService.
+    int offlineTrackMoveStartupService(bool isBlock);
+    int offlineTrackMoveStop();
+    // One position from six joint angles; 10002 for a null array.
+    int setRobotPosData2Canbus(const double* jointAngle);
+    // Stores the trajectory, then starts it through moveBaseService; 10002 for
+    // a null file name, nothing stored or sent.
+    int startupOfflineExcitTraj(const char* trackFile, zarn_robot_namespace::Robot_Dyn_identify_traj type,
+                                int subtype, bool isBlock);
+
+    /* ---------- pose-file tracks (robotmoveservice_posefile.cpp, robotmoveservice_posetrackrun.cpp) ---------- */
+    static constexpr float kPoseTrackBlendRadius = 0.0003f;
+    // Pose file -> flange waypoints by inverse kinematics, each solved from
+    // the previous one (the first from startJoint). A file that cannot be
+    // opened gives 10002, a line that is not a pose 10001, a tool pose
+    // without a flange pose 10017, one without joint angles 10012; each
+    // empties the global waypoint list. A file without poses gives 0.
+    static int HandlePosesFromFile(const char* filePath, const double* startJoint,
+                                   const zarn_robot_namespace::ToolInEndDesc& tool,
+                                   std::vector<zarn_robot_namespace::FlangeAndToolInfo>& points);
+    // The poses with their joints smoothed, flange poses recomputed, and the
+    // split indices where the tool path reverses. A file without poses gives
+    // 10002.
+    static int sorvikRoadPointHandle(const char* filePath, const double* startJoint,
+                                     const zarn_robot_namespace::ToolInEndDesc& tool,
+                                     std::vector<zarn_robot_namespace::FlangeAndToolInfo>& points,
+                                     std::vector<int>& splitIndex);
+    // The same into the process-wide pose track that moveSorvikTrack() runs;
+    // firstPoint receives the flange waypoint of the first pose.
+    static int sorvikRoadPointHandle(const char* filePath, const double* startJoint,
+                                     const zarn_robot_namespace::ToolInEndDesc& tool,
+                                     zarn_robot_namespace::wayPoint_S& firstPoint);
+    // Processes the file, moves to its first pose and runs every segment
+    // between split indices as a blocking MoveP track.
+    int moveSorvikTrack(const char* filePath, const double* startJoint,
+                        const zarn_robot_namespace::ToolInEndDesc& tool);
+    // Runs the prepared pose track (10002 when none is prepared) and forgets it.
+    int moveSorvikTrack();
+
 private:
+    int runPoseTrackSegments(const std::vector<zarn_robot_namespace::FlangeAndToolInfo>& poses,
+                             const std::vector<int>& splitIndex, bool blendBeforeEachSegment);
+
     int sendMoveClass(RobotMoveClass moveClass, const RobotMoveProfile& profile,
                       const std::vector<zarn_robot_namespace::wayPoint_S>& waypoints);
     int waitForMoveEnd(int& eventType);

@@ -2,7 +2,6 @@
 // controller reports how the move ended.
 #include "codec/protoencodedecode.h"
 #include "communication/robotcontrolservices.h"
-#include "communication/servicepattern.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/robotmoveservice.h"
@@ -90,16 +89,11 @@ int RobotMoveService::sendMoveClass(RobotMoveClass moveClass, const RobotMovePro
     case RobotMoveClass_Move:
         return moveProfileAndWaypointsFormatCommunication(CMT::CommunicationType_RobotMove, profile, waypoints);
     case RobotMoveClass_OfflineTrack:
-        return m_robotControlServices->requestServiceOnlyCheckSendResultMode(
-            CMT::CommunicationType_OfflineTrackMoveStartup, nullptr, 0);
+        return offlineTrackStartupBaseService();
     default: {
         const offlineTrackRecognition recognition = getOfflineTrackRecognition();
-        return buildAndSendForResult(*m_robotControlServices, CMT::CommunicationType_StartupOfflineExcitTraj,
-                                     "sdk log: Make getRequest_startupOfflineExcitTraj request failed.",
-                                     [&recognition](char** out, int* len) {
-                                         return ProtoEncodeDecode::getRequest_startupOfflineExcitTraj(
-                                             out, len, recognition.trackFile, recognition.type, recognition.subtype);
-                                     });
+        return m_robotControlServices->startupOfflineExcitTrajService(
+            recognition.trackFile, static_cast<Robot_Dyn_identify_traj>(recognition.type), recognition.subtype);
     }
     }
 }

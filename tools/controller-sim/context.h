@@ -12,6 +12,7 @@ namespace zarnsim {
 struct Peripherals;
 class MotionModel;
 class MotionSettings;
+struct OfflineModels;
 
 struct Config {
     std::string host = "127.0.0.1";
@@ -26,6 +27,8 @@ class EventSink {
 public:
     virtual ~EventSink() = default;
     virtual void broadcastEvent(int type, int code, const std::string& content) = 0;
+    // MoveP progress (push 133) describes the shared arm too.
+    virtual void broadcastMovepProgress(int step) = 0;
 };
 
 // What a handler may reach besides its own connection.
@@ -38,6 +41,7 @@ struct SimContext {
     IoHardware& io;
     MotionModel& motion;
     MotionSettings& motionSettings;
+    OfflineModels& offline;
 };
 
 }  // namespace zarnsim

@@ -36,6 +36,7 @@ DispatchTable buildDispatchTable()
     addPushHandlers(table);
     addMoveControlHandlers(table);
     addMotionHandlers(table);
+    addOfflineTrackHandlers(table);
     addIoHandlers(table);
     addPeripheralHandlers(table);
     return table;

@@ -13,6 +13,7 @@ void addParameterHandlers(DispatchTable& table);
 void addPushHandlers(DispatchTable& table);
 void addMoveControlHandlers(DispatchTable& table);
 void addMotionHandlers(DispatchTable& table);
+void addOfflineTrackHandlers(DispatchTable& table);
 void addIoHandlers(DispatchTable& table);
 void addPeripheralHandlers(DispatchTable& table);
 

@@ -71,11 +71,42 @@ void MotionModel::install(std::unique_ptr<Motion> motion, Kind kind)
     kind_ = kind;
     phase_ = Phase::Running;
     rate_ = 1.0;
+    stopIsMoveControl_ = true;
+    waypointsReported_ = 0;
     publish(0);  // moving from the answer on
     wake_.notify_all();
 }
 
 void MotionModel::startMove(const Planner& plan, const Answer& answer)
+{
+    start(plan, answer, Kind::Path);
+}
+
+void MotionModel::startOffline(const Planner& plan, const Answer& answer)
+{
+    start(plan, answer, Kind::Offline);
+}
+
+void MotionModel::stopOffline(const std::function<void(bool endedAtOnce)>& answer)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!motion_ || kind_ != Kind::Offline || phase_ == Phase::Stopping) {
+        answer(false);
+        return;
+    }
+    if (phase_ == Phase::Paused) {
+        // At rest already: it ends here.
+        endMotion();
+        publish(0);
+        answer(true);
+        return;
+    }
+    answer(false);
+    stopIsMoveControl_ = false;
+    beginRamp(Phase::Stopping);  // the model sends 1300 at rest
+}
+
+void MotionModel::start(const Planner& plan, const Answer& answer, Kind kind)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string refusal;
@@ -89,7 +120,7 @@ void MotionModel::startMove(const Planner& plan, const Answer& answer)
     std::unique_ptr<Motion> motion;
     if (refusal.empty()) motion = plan(joints_, refusal);
     answer(refusal);
-    if (refusal.empty() && motion) install(std::move(motion), Kind::Path);
+    if (refusal.empty() && motion) install(std::move(motion), kind);
 }
 
 void MotionModel::follow(const Joints& target, const JointLimits& limits, const Answer& answer)
@@ -208,6 +239,9 @@ void MotionModel::slowStop(const ControlAnswer& answer)
     std::lock_guard<std::mutex> lock(mutex_);
     ControlOutcome outcome;
     pausedAtRest_ = false;
+    // Also when an offline stop (74) is ramping down already: its end now
+    // completes this move control too.
+    stopIsMoveControl_ = true;
     if (motion_ && phase_ != Phase::Stopping) {
         beginRamp(Phase::Stopping);  // the model sends stopped and done at rest
     } else if (!motion_) {
@@ -264,6 +298,7 @@ std::vector<int> MotionModel::tick(double dt)
     }
     if (rate_ > 0.0) {
         const Motion::Step step = motion_->advance(rate_ * dt, joints_);
+        collectProgress();
         if (step != Motion::Step::Running) {
             if (step == Motion::Step::Halted && reported)
                 SIM_LOG(Warning, "motion halted: the path cannot be followed from here");
@@ -279,10 +314,19 @@ std::vector<int> MotionModel::tick(double dt)
         events.push_back(event::PauseDone);
     } else if (rate_ == 0.0 && phase_ == Phase::Stopping) {
         if (reported) events.push_back(event::MotionStopped);
-        events.push_back(event::MoveControlDoneA);
+        if (stopIsMoveControl_) events.push_back(event::MoveControlDoneA);
         endMotion();
     }
     return events;
+}
+
+// Step k is the arm passing the (k + 2)-th waypoint: a MoveP track starts at
+// its first waypoint, which is not reported.
+void MotionModel::collectProgress()
+{
+    const std::size_t passed = motion_->waypointsPassed();
+    for (; waypointsReported_ < passed; ++waypointsReported_)
+        if (waypointsReported_ > 0) progress_.push_back(static_cast<int>(waypointsReported_) - 1);
 }
 
 // Writes joints, flange speed and motion state into the shared arm.
@@ -318,9 +362,13 @@ void MotionModel::run()
         previous_ = joints_;
         const std::vector<int> events = tick(dt);
         publish(dt);
-        if (events.empty()) continue;
-        // Sent without the lock: a request may be answering meanwhile.
+        std::vector<int> progress;
+        progress.swap(progress_);
+        if (events.empty() && progress.empty()) continue;
+        // Sent without the lock: a request may be answering meanwhile. The
+        // progress of a track comes before the event that ends it.
         lock.unlock();
+        for (int step : progress) events_.broadcastMovepProgress(step);
         for (int type : events) events_.broadcastEvent(type, 0, eventText(type));
         lock.lock();
     }

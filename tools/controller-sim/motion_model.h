@@ -42,6 +42,13 @@ public:
     // Starts the motion `plan` makes from the current joints, unless the arm
     // is busy (moving, paused, jogging).
     void startMove(const Planner& plan, const Answer& answer);
+    // The same for an offline track or excitation trajectory, which
+    // stopOffline ends.
+    void startOffline(const Planner& plan, const Answer& answer);
+    // Ramps a running offline motion down to rest and ends it (event 1300);
+    // anything else is left alone. `answer` learns whether the motion was
+    // paused and so ended at once: its caller then sends the 1300 itself.
+    void stopOffline(const std::function<void(bool endedAtOnce)>& answer);
     // Follow mode: retargets a running follow motion, or takes a running path
     // over at its present speed, or starts from rest.
     void follow(const Joints& target, const JointLimits& limits, const Answer& answer);
@@ -68,8 +75,11 @@ public:
 
 private:
     enum class Phase { Idle, Running, Pausing, Paused, Stopping };
-    enum class Kind { None, Path, Follow, Jog };
+    enum class Kind { None, Path, Follow, Jog, Offline };
 
+    void start(const Planner& plan, const Answer& answer, Kind kind);
+    // MoveP progress steps for the waypoints passed since the last call.
+    void collectProgress();
     void run();
     // One clock step: advances the motion; returns the events to push.
     std::vector<int> tick(double dt);
@@ -92,6 +102,9 @@ private:
     Joints joints_{};
     Joints previous_{};
     double rate_ = 1.0;   // share of the motion's own speed
+    bool stopIsMoveControl_ = true;  // a stop at rest also reports move control done
+    std::size_t waypointsReported_ = 0;
+    std::vector<int> progress_;  // MoveP steps to push
     double ramp_ = 0.0;   // seconds from full speed to rest
     std::thread clock_;
 };

@@ -284,6 +284,7 @@ std::unique_ptr<Motion> planTrack(const common::RobotMove& request, const Joints
     for (const common::ProtoRoadPoint& point : request.roadpointvector())
         points.push_back(offset.apply(frameOf(point)) * tool);
     std::vector<KDL::Frame> tcp{kinematics.flange(current) * tool};
+    int perSegment = 1;
     if (kind == mc::ARC_CIR) {
         if (points.size() < 3) {
             refusal = refuse(result::BadRequest, "an arc needs three waypoints");
@@ -299,10 +300,19 @@ std::unique_ptr<Motion> planTrack(const common::RobotMove& request, const Joints
     } else {
         std::vector<KDL::Frame> through{tcp.front()};
         through.insert(through.end(), points.begin(), points.end());
-        tcp = catmullRom(through, samplesPerSegment(through.size() - 1));
+        perSegment = samplesPerSegment(through.size() - 1);
+        tcp = catmullRom(through, perSegment);
     }
     const Joints* last = offset.enabled ? nullptr : &joints.back();
-    return cartesianMotion(tcp, tool, current, kind == mc::ARC_CIR ? nullptr : last, profile, context, refusal);
+    std::unique_ptr<Motion> motion =
+        cartesianMotion(tcp, tool, current, kind == mc::ARC_CIR ? nullptr : last, profile, context, refusal);
+    if (motion && kind == mc::CARTESIAN_MOVEP) {
+        // Waypoint i is sample (i + 1) of the curve's segments: the curve starts at the arm.
+        std::vector<std::size_t> samples;
+        for (std::size_t i = 0; i < points.size(); ++i) samples.push_back((i + 1) * static_cast<std::size_t>(perSegment));
+        static_cast<PathMotion&>(*motion).reportWaypointsAt(samples);
+    }
+    return motion;
 }
 
 }  // namespace

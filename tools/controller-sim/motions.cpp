@@ -33,7 +33,26 @@ Motion::Step PathMotion::advance(double dt, Joints& joints)
     Joints next;
     if (!trajectory_->jointsAt(time_, joints, next)) return Step::Halted;
     joints = next;
-    return time_ >= trajectory_->duration() ? Step::Arrived : Step::Running;
+    if (time_ < trajectory_->duration()) return Step::Running;
+    if (arrived_) {
+        arrived_();
+        arrived_ = nullptr;
+    }
+    return Step::Arrived;
+}
+
+std::size_t PathMotion::waypointsPassed() const
+{
+    const double reached = trajectory_->progressAt(time_);
+    return static_cast<std::size_t>(
+        std::upper_bound(waypointParameters_.begin(), waypointParameters_.end(), reached) -
+        waypointParameters_.begin());
+}
+
+void PathMotion::reportWaypointsAt(const std::vector<std::size_t>& samples)
+{
+    waypointParameters_.clear();
+    for (std::size_t sample : samples) waypointParameters_.push_back(trajectory_->sampleParameter(sample));
 }
 
 /* ---------- follow ---------- */

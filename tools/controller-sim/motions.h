@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "arm_kinematics.h"
 #include "trajectory.h"
@@ -25,6 +27,8 @@ public:
     // Seconds needed to come to rest from here at the motion's own
     // acceleration (the ramp of a pause or slow stop).
     virtual double timeToRest() const = 0;
+    // How many of the waypoints it reports (a MoveP track's) it has passed.
+    virtual std::size_t waypointsPassed() const { return 0; }
 };
 
 // Follows a planned trajectory.
@@ -33,10 +37,18 @@ public:
     explicit PathMotion(std::unique_ptr<Trajectory> trajectory) : trajectory_(std::move(trajectory)) {}
     Step advance(double dt, Joints& joints) override;
     double timeToRest() const override { return trajectory_->timeToRest(time_); }
+    std::size_t waypointsPassed() const override;
+
+    // The waypoints to report lie at these samples of the path, in order.
+    void reportWaypointsAt(const std::vector<std::size_t>& samples);
+    // Called once, when the path has been run to its end.
+    void onArrival(std::function<void()> arrived) { arrived_ = std::move(arrived); }
 
 private:
     std::unique_ptr<Trajectory> trajectory_;
     double time_ = 0;
+    std::vector<double> waypointParameters_;
+    std::function<void()> arrived_;
 };
 
 // Drives each joint towards a target that may change while it runs, within

@@ -33,7 +33,7 @@ Simulator::Simulator(const Config& config)
       io_(config.inputs),
       motionSettings_(arm_.snapshot().joint1Rot360, arm_.snapshot().joint6Rot360),
       motion_(arm_, *this, arm_.snapshot().dh),
-      context_{config_, arm_, scheduler_, *this, peripherals_, io_, motion_, motionSettings_},
+      context_{config_, arm_, scheduler_, *this, peripherals_, io_, motion_, motionSettings_, offline_},
       table_(buildDispatchTable())
 {
 }
@@ -175,6 +175,23 @@ void Simulator::broadcastEvent(int type, int code, const std::string& content)
     SIM_LOG(Debug, "event %d code %d to %zu connection(s)", type, code, targets.size());
     for (auto& s : targets)
         s->send(cmd::Event, payload);
+}
+
+void Simulator::broadcastMovepProgress(int step)
+{
+    zarn::robot::communication::ProtoCommunicationGeneralData progress;
+    progress.set_type(1);
+    progress.add_property1(step);
+    const std::string payload = progress.SerializeAsString();
+
+    std::vector<std::shared_ptr<Session>> targets;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        targets = sessions_;
+    }
+    SIM_LOG(Debug, "MoveP progress %d to %zu connection(s)", step, targets.size());
+    for (auto& s : targets)
+        s->send(cmd::MovepProgressNotify, payload);
 }
 
 }  // namespace zarnsim

@@ -11,6 +11,7 @@
 #include "peripherals.h"
 #include "motion_model.h"
 #include "motion_settings.h"
+#include "offline.h"
 #include "scheduler.h"
 
 namespace zarnsim {
@@ -30,6 +31,7 @@ public:
     void run(int stopFd);
 
     void broadcastEvent(int type, int code, const std::string& content) override;
+    void broadcastMovepProgress(int step) override;
 
 private:
     void accept();
@@ -43,6 +45,7 @@ private:
     Peripherals peripherals_;
     MotionSettings motionSettings_;
     MotionModel motion_;
+    OfflineModels offline_;
     SimContext context_;
     const DispatchTable table_;
     int listenFd_ = -1;

@@ -67,6 +67,7 @@ public:
         return true;
     }
     const Joints& finalJoints() const override { return points_.back(); }
+    double sampleParameter(std::size_t index) const override { return knots_[std::min(index, knots_.size() - 1)]; }
 
 private:
     std::vector<Joints> points_;
@@ -98,6 +99,7 @@ public:
         return kinematics_.solve(flange, seed, out);
     }
     const Joints& finalJoints() const override { return final_; }
+    double sampleParameter(std::size_t index) const override { return knots_[std::min(index, knots_.size() - 1)]; }
 
 private:
     std::vector<KDL::Frame> frames_;

@@ -38,6 +38,10 @@ public:
     virtual bool jointsAt(double t, const Joints& seed, Joints& out) const = 0;
     // The joints at the end, exactly.
     virtual const Joints& finalJoints() const = 0;
+    // How far along the path the motion is at time t, from 0 to 1.
+    double progressAt(double t) const { return parameterAt(t); }
+    // The path parameter at which the path passes its sample `index`.
+    virtual double sampleParameter(std::size_t index) const = 0;
 
 protected:
     double parameterAt(double t) const { return scaling_.position(t); }
