@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace zarnctl {
+
+void addMoveCommands(CLI::App&, Registry&) {}
+
+}  // namespace zarnctl
