@@ -1,7 +1,7 @@
 // Quick start: log in to a controller (or the bundled simulator), start the arm
 // up, read its state, run the kinematics locally, use the board IO by name,
-// watch the joint-angle push for a second, shut down and log out. Every step
-// prints its result code and the library's text for it.
+// move the arm, watch the joint-angle push for a second, shut down and log
+// out. Every step prints its result code and the library's text for it.
 //
 //   quickstart [host] [port]        defaults: 127.0.0.1 8899
 #include <algorithm>
@@ -98,6 +98,52 @@ void useBoardIo(ServiceInterface& robot)
         std::printf("  online mode %s\n", online ? "on" : "off");
 }
 
+void printCurrentPose(ServiceInterface& robot, const char* label)
+{
+    wayPoint_S now;
+    if (robot.robotServiceGetCurrentWaypointInfo(now) == ErrCode_Success) example::printPose(label, now);
+}
+
+// A blocking joint move, a blocking line move, then a move that runs on its
+// own while it is paused, continued and waited for; true when all went well.
+bool moveTheArm(ServiceInterface& robot)
+{
+    robot.robotServiceInitGlobalMoveProfile();
+    JointVelcAccParam velocity, acceleration;
+    for (int i = 0; i < 6; ++i) {
+        velocity.jointPara[i] = 1.0;      // rad/s
+        acceleration.jointPara[i] = 2.0;  // rad/s^2
+    }
+    robot.robotServiceSetGlobalMoveJointMaxVelc(velocity);
+    robot.robotServiceSetGlobalMoveJointMaxAcc(acceleration);
+    robot.robotServiceSetGlobalMoveEndMaxLineVelc(0.1);  // m/s
+    robot.robotServiceSetGlobalMoveEndMaxLineAcc(0.5);   // m/s^2
+
+    double jointTarget[6] = {0.4, -0.2, 1.3, -0.1, 1.571, 0.2};
+    if (!report(robot, "joint move (blocking)", robot.robotServiceJointMove(jointTarget, true))) return false;
+    printCurrentPose(robot, "arrived at");
+
+    double lineTarget[6] = {0.1, 0.05, 1.1, -0.2, 1.571, 0.0};
+    if (!report(robot, "line move (blocking)", robot.robotServiceLineMove(lineTarget, true))) return false;
+    printCurrentPose(robot, "arrived at");
+
+    double far[6] = {-0.6, -0.127, 1.288, -0.153, 1.571, -0.5};
+    if (!report(robot, "joint move (non-blocking)", robot.robotServiceJointMove(far, false))) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    bool ok = report(robot, "pause", robot.rootServiceRobotMoveControl(RobotMovePause));
+    printCurrentPose(robot, "paused at");
+    ok = report(robot, "continue", robot.rootServiceRobotMoveControl(RobotMoveContinue)) && ok;
+    // Wait until the arm reports standing still again.
+    RobotState state = RobotRunning;
+    for (int i = 0; i < 1000 && state != RobotStopped; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (robot.robotServiceGetRobotCurrentState(state) != ErrCode_Success) break;
+    }
+    std::printf("  move finished: %s\n", state == RobotStopped ? "yes" : "no");
+    printCurrentPose(robot, "arrived at");
+    return ok && state == RobotStopped;
+}
+
 void watchWaypoints(ServiceInterface& robot)
 {
     report(robot, "joint-angle push on", robot.robotServiceRegisterRealTimeRoadPointCallback(onWaypoint, nullptr));
@@ -120,6 +166,7 @@ int main(int argc, char** argv)
     readState(robot);
     runKinematics(robot);
     useBoardIo(robot);
+    ok = moveTheArm(robot) && ok;
     watchWaypoints(robot);
 
     ok = report(robot, "shutdown (waiting)", robot.robotServiceRobotShutdown(true)) && ok;

@@ -196,10 +196,125 @@ public:
                                               double bInWPos[3], double bInWOri[9], double wInBPos[3]);
 
     /* ---------- move profile and global motion settings ---------- */
+    // Process-wide: shared by every facade and thread, kept across logout.
+    // Every move assembles its profile from one consistent copy of them.
+    // Resets all settings but the motion tool and the jerk ratio.
+    int robotServiceInitGlobalMoveProfile();
+    // Joint limits in rad/s^2 (each in (0, 167.55]) and rad/s (each in
+    // (0, 8.7268]); outside the range 10002 and none of the six is stored.
+    int robotServiceSetGlobalMoveJointMaxAcc(const zarn_robot_namespace::JointVelcAccParam& moveMaxAcc);
+    int robotServiceSetGlobalMoveJointMaxVelc(const zarn_robot_namespace::JointVelcAccParam& moveMaxVelc);
+    void robotServiceGetGlobalMoveJointMaxAcc(zarn_robot_namespace::JointVelcAccParam& moveMaxAcc);
+    void robotServiceGetGlobalMoveJointMaxVelc(zarn_robot_namespace::JointVelcAccParam& moveMaxVelc);
+    // End limits of line and track moves: linear acceleration (0, 80.01] m/s^2,
+    // linear velocity (0, 5.01] m/s, angular (0, 3.1417] rad/s^2 and rad/s; else 10002.
+    int robotServiceSetGlobalMoveEndMaxLineAcc(double moveMaxAcc);
+    int robotServiceSetGlobalMoveEndMaxLineVelc(double moveMaxVelc);
+    int robotServiceSetGlobalMoveEndMaxAngleAcc(double moveMaxAcc);
+    int robotServiceSetGlobalMoveEndMaxAngleVelc(double moveMaxVelc);
+    void robotServiceGetGlobalMoveEndMaxLineAcc(double& moveMaxAcc);
+    void robotServiceGetGlobalMoveEndMaxLineVelc(double& moveMaxVelc);
+    void robotServiceGetGlobalMoveEndMaxAngleAcc(double& moveMaxAcc);
+    void robotServiceGetGlobalMoveEndMaxAngleVelc(double& moveMaxVelc);
+    int robotServiceSetJerkAccRatio(double acc);  // [0, 1.00001), else 10002
+    void robotServiceGetJerkAccRatio(double& acc);
+    // Global waypoint list of track moves, at most 24000 points (10022 beyond).
+    void robotServiceClearGlobalWayPointVector();
+    int robotServiceAddGlobalWayPoint(const zarn_robot_namespace::wayPoint_S& wayPoint);
+    // Forward kinematics of six joint angles, then appended; 10002 for a null array.
+    int robotServiceAddGlobalWayPoint(const double* jointAngle);
+    void robotServiceGetGlobalWayPointVector(std::vector<zarn_robot_namespace::wayPoint_S>& wayPointVector);
+    int robotServiceSetGlobalBlendRadius(float value);  // (0, 0.0501) m, else 10002
+    float robotServiceGetGlobalBlendRadius();
+    int robotServiceSetTrackPlaybackCycle(double second);
+    double robotServiceGetTrackPlaybackCycle();
+    void robotServiceSetGlobalCircularLoopTimes(int times);
+    int robotServiceGetGlobalCircularLoopTimes();
+    // Offset applied to every move; the two-argument form gives it in a user frame.
+    int robotServiceSetMoveRelativeParam(const zarn_robot_namespace::MoveRelative& relativeMoveOnBase);
+    int robotServiceSetMoveRelativeParam(const zarn_robot_namespace::MoveRelative& relativeMoveOnUserCoord,
+                                         const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord);
+    int robotServiceSetNoArrivalAhead();
+    int robotServiceSetArrivalAheadDistanceMode(double distance);
+    int robotServiceSetArrivalAheadTimeMode(double second);
+    int robotServiceSetArrivalAheadBlendDistanceMode(double distance);
+    // Frame of Cartesian teach jogging.
+    int robotServiceSetTeachCoordinateSystem(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem);
+    // The tool that moves carry; nothing is sent to the controller.
+    int robotServiceSetToolKinematicsParam(const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc);
+    int robotServiceSetNoneToolKinematicsParam();
+    int robotServiceGetToolKinematicsParam(zarn_robot_namespace::ToolInEndDesc& toolInEndDesc);
 
     /* ---------- motion execution ---------- */
+    // isBlock true: the call returns when the move has ended, without a
+    // time-out: 0 on arrival, 10004 when the connection is lost, otherwise
+    // 20000 + the ending event (21300 after a stop, 20008 after a collision,
+    // 20026 for a controller fault) or 21301. isBlock false: returns once the
+    // controller accepted the move. A null joint array gives 10002.
+    int robotServiceJointMove(zarn_robot_namespace::wayPoint_S& wayPoint, bool isBlock);
+    int robotServiceJointMove(double* jointAngle, bool isBlock);
+    // With the caller's profile; the global settings and offset are not used.
+    int robotServiceJointMove(zarn_robot_namespace::MoveProfile_t& moveProfile, double* jointAngle, bool isBlock);
+    // Overwrites the waypoint's pose with the forward kinematics of its joints.
+    int robotServiceLineMove(zarn_robot_namespace::wayPoint_S& wayPoint, bool isBlock);
+    int robotServiceLineMove(double* jointAngle, bool isBlock);
+    int robotServiceLineMove(zarn_robot_namespace::MoveProfile_t& moveProfile, double* jointAngle, bool isBlock);
+    // Retargets a running follow move; never blocks.
+    int robotServiceFollowModeJointMove(double* jointAngle);
+    // Through the global waypoint list (at least 3 points, else 10022).
+    int robotServiceTrackMove(zarn_robot_namespace::move_track subMoveMode, bool isBlock);
+    // Jogs one joint or Cartesian axis (in the teach frame) until TeachStop.
+    int robotServiceTeachStart(zarn_robot_namespace::teach_mode mode, bool direction);
+    int robotServiceTeachStop();
+    // Slow stop, pause or continue; any other command sends nothing and gives 0.
+    int rootServiceRobotMoveControl(zarn_robot_namespace::RobotMoveControlCommand cmd);
+    int robotMoveFastStop();
+    // Slow stop that also raises the interface board's event (command 134),
+    // carried out like the slow stop: completed by the controller's
+    // move-control event, refused as 11025.
+    int robotMoveStop();
+    int robotServiceEnterTcp2CanbusMode();
+    int robotServiceLeaveTcp2CanbusMode();
+    int robotServiceSetRobotPosData2Canbus(const std::vector<zarn_robot_namespace::wayPoint_S>& wayPointVector);
+    // true when the request FAILED, false on success.
+    bool robotServiceEnterRobotReduceMode();
+    bool robotServiceExitRobotReduceMode();
+    int robotServiceSetWeaveMoveParameters(const zarn_robot_namespace::WeaveMove& weaveMove);
+    int robotServiceSetJointRangeOfMotion(const zarn_robot_namespace::JointRangeOfMotion& rangeOfMotion);
+    // A reply of fewer than 13 values leaves the record unchanged and gives 10010.
+    int robotServiceGetJointRangeOfMotion(zarn_robot_namespace::JointRangeOfMotion& rangeOfMotion);
 
     /* ---------- relative and target-position moves ---------- */
+    // Waypoint of the current joint angles.
+    int robotServiceGetCurrentWaypointInfo(zarn_robot_namespace::wayPoint_S& wayPoint);
+    // Moves by the position of relativeMove, given in coordSystem (base,
+    // flange or user frame), keeping the current orientation.
+    int robotMoveLineToTargetPositionByRelative(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem,
+                                                const zarn_robot_namespace::MoveRelative& relativeMove, bool isBlock);
+    int robotMoveJointToTargetPositionByRelative(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem,
+                                                 const zarn_robot_namespace::MoveRelative& relativeMove, bool isBlock);
+    // Joint angles that put the tool at position (in userCoord, base or user
+    // frame) with the current flange orientation; 10002 for a null array.
+    int getJointAngleByTargetPositionKeepCurrentOri(
+        const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
+        const zarn_robot_namespace::Pos& position, const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc,
+        double* jointAngle);
+    int robotMoveLineToTargetPosition(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
+                                      const zarn_robot_namespace::Pos& toolEndPosition,
+                                      const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc, bool isBlock);
+    int robotMoveJointToTargetPosition(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
+                                       const zarn_robot_namespace::Pos& toolEndPosition,
+                                       const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc, bool isBlock);
+    // Computed locally from the given current waypoint; needs no connection.
+    static int getTargetWaypointByPosition(const zarn_robot_namespace::wayPoint_S& sourceWayPoint,
+                                           const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
+                                           const zarn_robot_namespace::Pos& toolEndPosition,
+                                           const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc,
+                                           zarn_robot_namespace::wayPoint_S& targetWayPoint);
+    // Turns by rotateAngle (rad) about rotateAxis (given in userCoord) through
+    // the current tool point, as a line move; 10002 for a null axis.
+    int robotServiceRotateMove(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
+                               const double* rotateAxis, double rotateAngle, bool isBlock);
 
     /* ---------- offline tracks and track files ---------- */
 

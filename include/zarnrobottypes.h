@@ -337,6 +337,7 @@ struct OrpeSafetyStatus {
 // The controller may send any value; these are the ones the library reacts to.
 enum RobotEventType : int {
     RobotEvent_moveControlDoneA = 6,
+    RobotEvent_collision = 8,
     RobotEvent_startupDone = 20,
     RobotEvent_shutdownDone = 21,
     RobotEvent_atTrackTargetPos = 22,

@@ -1,4 +1,6 @@
 // Requests of motion, waypoints, tracking and offline trajectories.
+#include <google/protobuf/arena.h>
+
 #include "codec/codecsupport.h"
 #include "codec/protoencodedecode.h"
 #include "robotcommon.pb.h"
@@ -20,7 +22,10 @@ bool ProtoEncodeDecode::getRequest_robotMove(char** out, int* outLen, const Robo
                                              const std::vector<wayPoint_S>& waypoints)
 {
     static const char* const failLine = "getRequest_robotMove Serialize fail.";
-    common::RobotMove message;
+    // A track carries up to tens of thousands of points, each several
+    // sub-messages: an arena allocates them in a few blocks and frees them at once.
+    google::protobuf::Arena arena;
+    common::RobotMove& message = *google::protobuf::Arena::CreateMessage<common::RobotMove>(&arena);
     if (!RobotMovePatamTypeConversion(profile, waypoints, message))
         return refuseBuild(out, outLen, Channel::StdOut, failLine);
     return buildPayload(message, out, outLen, Channel::StdOut, failLine);

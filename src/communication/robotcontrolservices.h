@@ -82,6 +82,9 @@ public:
     void pushEventToMoveFinishEventQueue(zarn_robot_namespace::RobotEventType type);
     zarn_robot_namespace::RobotEventType frontToMoveFinishEventQueue() const;
     void clearMoveFinishEventQueue();
+    // Drops the events that arrived before the answer of the last move
+    // request (they overtook it); later events stay queued.
+    void discardMoveFinishEventsBeforeAnswer();
     std::mutex* getRobotMoveAtTrackTargetPosMutexPtr() { return &m_moveFinish.mutex; }
     std::condition_variable* getRobotMoveAtTrackTargetPosConditonPtr() { return &m_moveFinish.condition; }
     void setMoveFinishEventType(zarn_robot_namespace::RobotEventType type) { m_moveFinishEventType = type; }
@@ -194,6 +197,7 @@ protected:
 
 private:
     void storeResponse(int socketFd, int type, char* payload, int length);
+    void markMoveAnswer();
     void dispatchPush(int socketFd, int type, char* payload, int length);
     void signalWait(EventWait& wait);
     void signalPauseDoneBounded();
@@ -235,6 +239,7 @@ private:
         std::mutex mutex;
         std::condition_variable condition;
         std::deque<zarn_robot_namespace::RobotEventType> events;
+        std::size_t answerMark = 0;  // queue length when the last move answer arrived
     } m_moveFinish;
     zarn_robot_namespace::RobotEventType m_moveFinishEventType = zarn_robot_namespace::RobotEvent_none;
 

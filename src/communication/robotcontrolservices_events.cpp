@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <sys/time.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 bool endsMove(int type)
 {
-    return type == RobotEvent_atTrackTargetPos || type == RobotEvent_controllerAbnormal ||
+    return type == RobotEvent_atTrackTargetPos || type == RobotEvent_collision || type == RobotEvent_controllerAbnormal ||
            type == RobotEvent_socketDisconnected || (type >= 1001 && type <= 1300) ||
            (type >= 2001 && type <= 2999 && type != 2123);
 }
@@ -31,9 +32,13 @@ void RobotControlServices::robotRealTimeEventProcess(RobotEventInfo event)
     if (type > 1000) ZARN_LOG(0, "sdk log: real time event. type:%d desc:%s", type, event.eventContent.c_str());
 
     if (endsMove(type)) {
-        std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
-        pushEventToMoveFinishEventQueue(static_cast<RobotEventType>(type));
-        ZARN_LOG(0, "sdk log: Event caused motion disruption. type:%d desc:%s", type, event.eventContent.c_str());
+        {
+            std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+            pushEventToMoveFinishEventQueue(static_cast<RobotEventType>(type));
+            ZARN_LOG(0, "sdk log: Event caused motion disruption. type:%d desc:%s", type, event.eventContent.c_str());
+        }
+        // Signalled after unlocking, so that the woken mover need not wait
+        // for the mutex again: the wake-up of a blocking move is one hand-over.
         m_moveFinish.condition.notify_all();
     }
 
@@ -143,4 +148,20 @@ RobotEventType RobotControlServices::frontToMoveFinishEventQueue() const
 void RobotControlServices::clearMoveFinishEventQueue()
 {
     m_moveFinish.events.clear();
+    m_moveFinish.answerMark = 0;
+}
+
+void RobotControlServices::discardMoveFinishEventsBeforeAnswer()
+{
+    const std::size_t overtaken = std::min(m_moveFinish.answerMark, m_moveFinish.events.size());
+    m_moveFinish.events.erase(m_moveFinish.events.begin(), m_moveFinish.events.begin() + overtaken);
+    m_moveFinish.answerMark = 0;
+}
+
+// Runs on the receive thread just before the answer is stored, so that a
+// mover sees the mark before it can wake.
+void RobotControlServices::markMoveAnswer()
+{
+    std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+    m_moveFinish.answerMark = m_moveFinish.events.size();
 }

@@ -61,6 +61,14 @@ bool isPushType(int type)
            type == CommunicationMateType::CommunicationType_RealTimeMovepProgressNotify;
 }
 
+// Requests whose acceptance a blocking move then waits on.
+bool startsMove(int type)
+{
+    return type == CommunicationMateType::CommunicationType_RobotMove ||
+           type == CommunicationMateType::CommunicationType_OfflineTrackMoveStartup ||
+           type == CommunicationMateType::CommunicationType_StartupOfflineExcitTraj;
+}
+
 }  // namespace
 
 int RobotControlServices::getErrCodeByServerResponse(int serverCode)
@@ -192,6 +200,7 @@ void RobotControlServices::responseProcess(int socketFd, const char* data, int l
         return;
     }
     logOnReceive(type);
+    if (startsMove(type)) markMoveAnswer();
     storeResponse(socketFd, type, payload, payloadLength);
 }
 

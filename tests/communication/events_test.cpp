@@ -68,6 +68,7 @@ TEST_F(EventsTest, MoveFinishSetAndRealTimeLog)
         {22, true, false},   {26, true, false},   {27, true, false},   {1001, true, true}, {1300, true, true},
         {1301, false, true}, {2001, true, true},  {2122, true, true},  {2123, false, true}, {2999, true, true},
         {3000, false, true}, {1000, false, false}, {21, false, false}, {0, false, false},
+        {8, true, false},  // a collision ends a blocking move too
     };
     for (const auto& c : cases) {
         log.clear();

@@ -346,7 +346,7 @@ TEST_F(ControllerSim, UnsupportedCommandsAreAnsweredWithAnError)
     startSim();
     SimClient client;
     connect(client);
-    for (int command : std::initializer_list<int>{kDiagnosisRealTime, 137, 500, -3}) {
+    for (int command : std::initializer_list<int>{kDiagnosisRealTime, 88, 500, -3}) {
         SCOPED_TRACE(command);
         std::string answer;
         ASSERT_TRUE(client.request(command, "", answer));

@@ -64,8 +64,6 @@ void Arm::beginShutdown()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.service = ServiceState::Closing;
-    state_.motion = MotionState::Idle;
-    state_.endSpeed = 0;
 }
 
 void Arm::completeShutdown()
@@ -82,11 +80,8 @@ void Arm::setPower(bool on)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.powered = on;
-    if (!on) {
+    if (!on)
         state_.brakesReleased = false;
-        state_.motion = MotionState::Idle;
-        state_.endSpeed = 0;
-    }
 }
 
 ControlResult Arm::releaseBrake()
@@ -108,7 +103,7 @@ ControlResult Arm::applyControlCommand(int command)
             return ControlResult::NotPowered;
         s.brakesReleased = true;
         break;
-    case 1: s.brakesReleased = false; s.motion = MotionState::Idle; s.endSpeed = 0; break;
+    case 1: s.brakesReleased = false; break;  // a running motion halts on the next tick
     case 2: s.overspeedAlarm = true; break;
     case 3: s.overspeedAlarm = false; break;
     case 4: s.forceControlMode = false; break;
@@ -251,34 +246,18 @@ FirmwareResult Arm::firmwareCommand(int command, std::uint64_t size)
     return FirmwareResult::Accepted;
 }
 
-MotionState Arm::stopMotion()
+bool Arm::canMove() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const MotionState before = state_.motion;
-    state_.motion = MotionState::Idle;
-    state_.endSpeed = 0;
-    return before;
+    return state_.powered && state_.brakesReleased;
 }
 
-MotionState Arm::pauseMotion()
+void Arm::setMotion(const std::array<double, kJointCount>& joints, double endSpeed, MotionState motion)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const MotionState before = state_.motion;
-    if (before != MotionState::Paused) {
-        state_.motionBeforePause = before;
-        state_.motion = MotionState::Paused;
-        state_.endSpeed = 0;
-    }
-    return before;
-}
-
-MotionState Arm::continueMotion()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    const MotionState before = state_.motion;
-    if (before == MotionState::Paused)
-        state_.motion = state_.motionBeforePause;
-    return before;
+    state_.joints = joints;
+    state_.endSpeed = endSpeed;
+    state_.motion = motion;
 }
 
 }  // namespace zarnsim

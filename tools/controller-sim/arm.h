@@ -57,20 +57,18 @@ struct ArmState {
     int robotType = 0;
     DhLengths dh{};
     ServiceState service = ServiceState::Ready;
-    MotionState motion = MotionState::Idle;
-    MotionState motionBeforePause = MotionState::Idle;
+    MotionState motion = MotionState::Idle;  // written by the motion model
     bool powered = false;
     bool brakesReleased = false;
     int workMode = 0;  // 0 simulator, 1 real arm
-    std::array<double, kJointCount> joints{};
-    double endSpeed = 0;  // m/s
+    std::array<double, kJointCount> joints{};  // written by the motion model
+    double endSpeed = 0;  // flange speed, m/s
     StartupSettings settings;
     bool collision = false;
     bool forceControlMode = false;
     bool mountingPoseChanged = false;
     bool overspeedAlarm = false;
     bool currentAlarm = false;
-    bool reducedMode = false;
     SafetyConfig safety;
     SafetyStatus safetyStatus;
     std::array<double, kJointCount> jointOffsets{};
@@ -117,10 +115,11 @@ public:
     void setForceTeachWhenProjectRunning(bool enable);
     FirmwareResult firmwareCommand(int command, std::uint64_t size);
 
-    // Move control; each returns the state the arm was in before.
-    MotionState stopMotion();
-    MotionState pauseMotion();
-    MotionState continueMotion();
+    // Powered with open brakes: the only state in which the arm may move.
+    bool canMove() const;
+    // The motion model's view of the arm: where it is, how fast the flange
+    // moves, whether it moves or is paused.
+    void setMotion(const std::array<double, kJointCount>& joints, double endSpeed, MotionState motion);
 
 private:
     mutable std::mutex mutex_;

@@ -26,6 +26,9 @@ constexpr int RobotControl = 18;
 constexpr int CollisionRecover = 19;
 constexpr int SetPowerStatus = 20;
 constexpr int ReleaseBrake = 21;
+constexpr int RobotMove = 22;
+constexpr int TeachMoveStart = 23;
+constexpr int TeachMoveStop = 24;
 constexpr int GetCurrentState = 26;
 constexpr int SetTcpParam = 27;
 constexpr int GetTcpParam = 28;
@@ -64,6 +67,9 @@ constexpr int SetOrpeError = 66;
 constexpr int ClearSystemEmergencyStop = 67;
 constexpr int ClearReducedModeError = 68;
 constexpr int SafetyguardResetSucc = 69;
+constexpr int EnterTcp2CanbusMode = 75;
+constexpr int LeaveTcp2CanbusMode = 76;
+constexpr int SetRobotPosData2Canbus = 77;
 constexpr int HandShake = 80;
 constexpr int GetToolAllIoStatus = 81;
 constexpr int UpdateBoardFirmware = 82;
@@ -75,16 +81,25 @@ constexpr int MoveSlowStop = 89;
 constexpr int MoveFastStop = 90;
 constexpr int MovePause = 91;
 constexpr int MoveContinue = 92;
+constexpr int SetWeaveMoveParameters = 110;
+constexpr int SetJointRangeOfMotion = 111;
 constexpr int GetJointAngleFromController = 114;
 constexpr int Heartbeat = 115;
 constexpr int GetCorrectedWaypoint = 118;
+constexpr int GetJointRangeOfMotion = 119;
 constexpr int SetForceTeachWhenProjectRunning = 120;
 constexpr int GetJointCommonData = 121;
 constexpr int SetJointParam = 122;
 constexpr int JointSaveDataFlash = 123;
 constexpr int GetServerVersion = 124;
 constexpr int GetJoint1Rot360Flag = 125;
+constexpr int EnterReduceMode = 126;
+constexpr int ExitReduceMode = 127;
 constexpr int MovepProgressNotify = 133;
+constexpr int MoveSlowStopWithBoardEvent = 134;
+constexpr int SetRegulateSpeedModeConfig = 135;
+constexpr int GetRegulateSpeedModeConfig = 136;
+constexpr int EnableRegulateSpeedMode = 137;
 
 constexpr int Count = 138;
 }  // namespace cmd
@@ -94,12 +109,17 @@ namespace event {
 constexpr int MoveControlDoneA = 6;
 constexpr int StartupDone = 20;
 constexpr int ShutdownDone = 21;
+constexpr int AtTrackTargetPos = 22;
 constexpr int HandShakeSucc = 35;
 constexpr int HandShakeFailed = 36;
 constexpr int InitIkParam = 42;
 constexpr int MoveControlDoneB = 44;
 constexpr int PauseDone = 45;
 constexpr int ContinueDone = 46;
+// A motion ended before its target: the arm lost power or its brakes closed,
+// or the path could not be followed.
+constexpr int MotionHalted = 1011;
+constexpr int MotionStopped = 1300;
 }  // namespace event
 
 // Result codes of the common result. 4 is reserved by the protocol for "no

@@ -10,6 +10,8 @@
 namespace zarnsim {
 
 struct Peripherals;
+class MotionModel;
+class MotionSettings;
 
 struct Config {
     std::string host = "127.0.0.1";
@@ -34,6 +36,8 @@ struct SimContext {
     EventSink& events;
     Peripherals& peripherals;
     IoHardware& io;
+    MotionModel& motion;
+    MotionSettings& motionSettings;
 };
 
 }  // namespace zarnsim

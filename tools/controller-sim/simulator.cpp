@@ -31,7 +31,9 @@ Simulator::Simulator(const Config& config)
     : config_(config),
       arm_(config.robotType),
       io_(config.inputs),
-      context_{config_, arm_, scheduler_, *this, peripherals_, io_},
+      motionSettings_(arm_.snapshot().joint1Rot360, arm_.snapshot().joint6Rot360),
+      motion_(arm_, *this, arm_.snapshot().dh),
+      context_{config_, arm_, scheduler_, *this, peripherals_, io_, motion_, motionSettings_},
       table_(buildDispatchTable())
 {
 }
@@ -39,6 +41,7 @@ Simulator::Simulator(const Config& config)
 Simulator::~Simulator()
 {
     // Pending events reach sessions through this object: end them first.
+    motion_.stop();
     scheduler_.stop();
     stopAll();
     if (listenFd_ >= 0)
@@ -90,6 +93,7 @@ void Simulator::run(int stopFd)
             accept();
     }
     SIM_LOG(Info, "stopping");
+    motion_.stop();
     scheduler_.stop();
     stopAll();
 }

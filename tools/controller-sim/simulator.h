@@ -9,6 +9,8 @@
 #include "context.h"
 #include "dispatch.h"
 #include "peripherals.h"
+#include "motion_model.h"
+#include "motion_settings.h"
 #include "scheduler.h"
 
 namespace zarnsim {
@@ -39,6 +41,8 @@ private:
     IoHardware io_;
     Scheduler scheduler_;
     Peripherals peripherals_;
+    MotionSettings motionSettings_;
+    MotionModel motion_;
     SimContext context_;
     const DispatchTable table_;
     int listenFd_ = -1;
