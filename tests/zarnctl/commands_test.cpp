@@ -211,7 +211,9 @@ TEST(ZarnctlHelp, EveryCommandHasHelpWithAnExample)
         {"handshake"},       {"io", "list"},    {"io", "get"},      {"io", "set"},      {"tool-io", "get"},
         {"tool-io", "set"},  {"tool-io", "dir"}, {"tool-power"},    {"fk"},             {"ik"},
         {"events"},          {"watch"},         {"params", "get"},  {"params", "set", "tool"},
-        {"params", "set", "collision"},
+        {"params", "set", "collision"},        {"params", "set", "joint-range"},
+        {"move", "joint"},   {"move", "line"},  {"move", "rel"},    {"pause"},          {"continue"},
+        {"stop"},            {"fast-stop"},
     };
     for (auto args : commands) {
         args.push_back("--help");

@@ -12,7 +12,7 @@ namespace zr = zarn_robot_namespace;
 
 namespace {
 
-const std::vector<std::string> kParamNames = {"tool", "collision"};
+const std::vector<std::string> kParamNames = {"tool", "collision", "joint-range"};
 
 void readTool(Context& ctx, Json& data, std::vector<std::string>& lines)
 {
@@ -31,6 +31,21 @@ void readCollision(Context& ctx, Json& data, std::vector<std::string>& lines)
     lines.push_back("collision    class " + std::to_string(collisionClass));
 }
 
+void readJointRange(Context& ctx, Json& data, std::vector<std::string>& lines)
+{
+    zr::JointRangeOfMotion range{};
+    ctx.check(ctx.robot().robotServiceGetJointRangeOfMotion(range), "read joint ranges", data);
+    Json joints = Json::array();
+    lines.push_back(std::string("joint range  ") + (range.enable ? "enabled" : "disabled"));
+    for (int i = 0; i < 6; ++i) {
+        const double low = range.jointLimit[i][0], high = range.jointLimit[i][1];
+        joints.push_back({{"rad", {low, high}}, {"deg", {low * kDegPerRad, high * kDegPerRad}}});
+        lines.push_back("  J" + std::to_string(i + 1) + " " + fixed(low, 4) + " .. " + fixed(high, 4) + " rad  (" +
+                        fixed(low * kDegPerRad, 2) + " .. " + fixed(high * kDegPerRad, 2) + " deg)");
+    }
+    data["joint_range"] = {{"enabled", range.enable}, {"joints", joints}};
+}
+
 int runGet(Context& ctx, const std::string& what)
 {
     ctx.login();
@@ -38,6 +53,7 @@ int runGet(Context& ctx, const std::string& what)
     std::vector<std::string> lines;
     if (what.empty() || what == "tool") readTool(ctx, data, lines);
     if (what.empty() || what == "collision") readCollision(ctx, data, lines);
+    if (what.empty() || what == "joint-range") readJointRange(ctx, data, lines);
     ctx.result(data, lines);
     return kExitOk;
 }
@@ -90,16 +106,53 @@ void addSetCollision(CLI::App* set, Registry& registry)
     });
 }
 
+void addSetJointRange(CLI::App* set, Registry& registry)
+{
+    CLI::App* cmd = set->add_subcommand("joint-range", "limit each joint to a range (while enabled), or disable the limits");
+    auto values = std::make_shared<std::vector<std::string>>();
+    auto degrees = std::make_shared<bool>(false);
+    cmd->add_option("LIMITS", *values, "LOW1 HIGH1 ... LOW6 HIGH6 (rad, or deg with --deg), or off (limits kept, switched off)")
+        ->required()
+        ->type_name("NUM");
+    cmd->add_flag("--deg", *degrees, "limits in degrees");
+    Registry::example(cmd, "  zarnctl params set joint-range --deg -170 170 -120 120 -150 150 -170 170 -170 170 -350 350\n"
+                           "  zarnctl params set joint-range off");
+    registry.on(cmd, [values, degrees](Context& ctx) {
+        zr::JointRangeOfMotion range{};
+        const bool off = values->size() == 1 && values->front() == "off";
+        if (!off) {
+            const std::vector<double> v = parseNumbers(*values, 12, "joint ranges (LOW HIGH for each joint)");
+            const double scale = *degrees ? 1.0 / kDegPerRad : 1.0;
+            for (int i = 0; i < 6; ++i) {
+                const double low = v[static_cast<std::size_t>(2 * i)] * scale, high = v[static_cast<std::size_t>(2 * i + 1)] * scale;
+                const std::string name = "joint " + std::to_string(i + 1);
+                if (std::fabs(low) > 2 * kPi || std::fabs(high) > 2 * kPi)
+                    throw UsageError(name + ": a limit is beyond a full turn");
+                if (low >= high) throw UsageError(name + ": the low limit must be below the high limit");
+                range.jointLimit[i][0] = low;
+                range.jointLimit[i][1] = high;
+            }
+        }
+        ctx.login();
+        // Switched off, the limits stay as they were: only the switch changes.
+        if (off) ctx.check(ctx.robot().robotServiceGetJointRangeOfMotion(range), "read joint ranges");
+        range.enable = !off;
+        ctx.check(ctx.robot().robotServiceSetJointRangeOfMotion(range), "set joint ranges");
+        ctx.result(Json{{"joint_range_enabled", !off}}, {off ? "joint ranges disabled" : "joint ranges set"});
+        return kExitOk;
+    });
+}
+
 }  // namespace
 
 void addParamsCommands(CLI::App& app, Registry& registry)
 {
-    CLI::App* params = app.add_subcommand("params", "controller parameters: tool dynamics, collision class");
+    CLI::App* params = app.add_subcommand("params", "controller parameters: tool dynamics, collision class, joint ranges");
     params->require_subcommand(1);
 
     CLI::App* get = params->add_subcommand("get", "read parameters (all, or the one named)");
     auto what = std::make_shared<std::string>();
-    get->add_option("WHAT", *what, "tool or collision; default all")->check(CLI::IsMember(kParamNames));
+    get->add_option("WHAT", *what, "tool, collision or joint-range; default all")->check(CLI::IsMember(kParamNames));
     Registry::example(get, "  zarnctl params get\n  zarnctl params get collision --json");
     registry.on(get, [what](Context& ctx) { return runGet(ctx, *what); });
 
@@ -107,6 +160,7 @@ void addParamsCommands(CLI::App& app, Registry& registry)
     set->require_subcommand(1);
     addSetTool(set, registry);
     addSetCollision(set, registry);
+    addSetJointRange(set, registry);
 }
 
 }  // namespace zarnctl

@@ -1,6 +1,7 @@
 #include "format.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "numbers.h"
 
@@ -12,6 +13,8 @@ std::string fixed(double value, int decimals)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    // A tiny negative value rounds to "-0.000": show it as the zero it reads as.
+    if (buf[0] == '-' && std::strspn(buf + 1, "0.") == std::strlen(buf + 1)) return buf + 1;
     return buf;
 }
 
