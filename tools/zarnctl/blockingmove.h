@@ -1,14 +1,13 @@
-// One blocking move, run so that it is never left unattended: on a terminal a
-// progress line shows the fraction of the joint-space distance covered (from
-// the joint-angle pushes), and Ctrl-C sends a slow stop, repeated until the
-// move has ended (a second Ctrl-C, or a stop that does not take, escalates to
-// a fast stop) before zarnctl exits with status 130.
+// One blocking move, run so that it is never left unattended: Ctrl-C (or
+// SIGTERM) sends a stop, repeated every second until the move has ended (a
+// second Ctrl-C, or three stops that do not take, escalate to a fast stop),
+// and zarnctl then exits with status 130. On a terminal a progress line is
+// redrawn while the move runs.
 #ifndef ZARNCTL_BLOCKINGMOVE_H
 #define ZARNCTL_BLOCKINGMOVE_H
 
-#include <array>
 #include <functional>
-#include <mutex>
+#include <string>
 
 #include "context.h"
 
@@ -16,10 +15,14 @@ namespace zarnctl {
 
 class BlockingMove {
 public:
-    using Joints = std::array<double, 6>;
+    using Call = std::function<int(ServiceInterface&)>;
 
-    // `target` empty: no progress line (the target is not known beforehand).
-    BlockingMove(Context& ctx, const Joints& start, const Joints* target);
+    explicit BlockingMove(Context& ctx);
+
+    // The progress line, asked for every 100 ms (terminal and human output only).
+    void showProgress(std::function<std::string()> line) { progress_ = std::move(line); }
+    // What Ctrl-C sends first; a slow stop unless set.
+    void setStop(std::string name, Call stop);
 
     // Runs `move` (the library's blocking call) on a thread of its own and
     // returns the exit status: 0 when the move arrived, 130 when Ctrl-C
@@ -27,16 +30,12 @@ public:
     int run(const std::string& step, const std::function<int()>& move);
 
 private:
-    static void onWaypoint(const zarn_robot_namespace::wayPoint_S* waypoint, void* self);
-    double fraction();
     void sendStop(bool fast);
 
     Context& ctx_;
-    Joints start_;
-    Joints target_;
-    bool haveTarget_;
-    std::mutex mutex_;
-    Joints latest_;
+    std::function<std::string()> progress_;
+    std::string stopName_ = "slow stop";
+    Call stop_;
 };
 
 }  // namespace zarnctl

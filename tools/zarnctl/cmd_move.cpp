@@ -5,6 +5,7 @@
 #include "blockingmove.h"
 #include "commands.h"
 #include "format.h"
+#include "moveprogress.h"
 #include "numbers.h"
 
 namespace zarnctl {
@@ -12,8 +13,6 @@ namespace zarnctl {
 namespace zr = zarn_robot_namespace;
 
 namespace {
-
-using Joints = BlockingMove::Joints;
 
 // The library's ranges of the global limits; checked here so that a bad
 // value is a usage error before anything is sent.
@@ -113,7 +112,14 @@ int execute(Context& ctx, const MoveOptions& options, const Joints& start, const
         ctx.result(data, {step + ": accepted by the controller"});
         return kExitOk;
     }
-    const int status = BlockingMove(ctx, start, target).run(step, [&move] { return move(true); });
+    BlockingMove blocking(ctx);
+    std::unique_ptr<JointProgress> progress;
+    if (target != nullptr) {
+        progress = std::make_unique<JointProgress>(ctx, start, *target);
+        blocking.showProgress([&progress, &step] { return progress->line(step); });
+    }
+    const int status = blocking.run(step, [&move] { return move(true); });
+    progress.reset();
     const Joints reached = currentJoints(ctx);
     std::vector<std::string> lines{step + ": arrived"};
     for (const auto& line : jointsLines("joint angles", reached.data())) lines.push_back(line);

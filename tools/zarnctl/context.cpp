@@ -42,6 +42,9 @@ int Context::tryLogin()
     const int code = robot().robotServiceLogin(options_.host.c_str(), options_.port, options_.user.c_str(),
                                                 options_.password.c_str());
     loggedIn_ = code == 0;
+    // A login refused after the connect leaves the connection open, and the
+    // next attempt could not connect again.
+    if (code != 0) robot().robotServiceLogout();
     return code;
 }
 
