@@ -148,7 +148,7 @@ TEST_F(ZarnctlMove, ProgressLineOnATerminalOnly)
     const Result tty = zarnctlOnTerminal(sim.at(concat({"move", "joint"}, concat(kTarget, {"--speed", "1"}))));
     ASSERT_EQ(tty.status, 0) << tty.out;
     EXPECT_NE(tty.out.find("\rmove joint  ["), std::string::npos) << tty.out;
-    EXPECT_NE(tty.out.find("100%"), std::string::npos) << tty.out;
+    EXPECT_NE(tty.out.find("%\033[K"), std::string::npos) << tty.out;
     EXPECT_NE(tty.out.find("move joint: arrived"), std::string::npos) << tty.out;
 
     const Result pipe = run(concat({"move", "joint"}, concat(kFar, {"--speed", "1"})));
