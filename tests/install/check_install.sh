@@ -17,3 +17,9 @@ case "$flags" in
   *) echo "pkg-config gave: $flags" >&2; exit 1 ;;
 esac
 readelf -d "$scratch/prefix/lib/libzarnrobotcontroller.so" | grep -q 'SONAME.*libzarnrobotcontroller.so.2'
+# The command-line tool runs from the installed tree, finding the library on its own.
+fk=$(env -u LD_LIBRARY_PATH "$scratch/prefix/bin/zarnctl" --json fk --offline 0 0 0 0 0 0)
+case "$fk" in
+  *'"ok":true'*'"position_m":[0.0,-0.2155,0.985]'*) echo "zarnctl: $fk" ;;
+  *) echo "installed zarnctl gave: $fk" >&2; exit 1 ;;
+esac

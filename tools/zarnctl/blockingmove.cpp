@@ -1,0 +1,96 @@
+#include "blockingmove.h"
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace zarnctl {
+
+namespace zr = zarn_robot_namespace;
+
+namespace {
+
+using Clock = Waiter::Clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kTick{100};
+// A stop is repeated this often while the move has not ended: a Ctrl-C that
+// came before the controller accepted the move must still stop it.
+constexpr milliseconds kStopRepeat{1000};
+constexpr int kStopsBeforeFast = 3;
+// After this long without an ending the move is left to the controller and
+// zarnctl says so, instead of hanging on.
+constexpr milliseconds kGiveUp{15000};
+
+}  // namespace
+
+BlockingMove::BlockingMove(Context& ctx)
+    : ctx_(ctx), stop_([](ServiceInterface& robot) { return robot.rootServiceRobotMoveControl(zr::RobotMoveSlowStop); })
+{
+}
+
+void BlockingMove::setStop(std::string name, Call stop)
+{
+    stopName_ = std::move(name);
+    stop_ = std::move(stop);
+}
+
+void BlockingMove::sendStop(bool fast)
+{
+    ServiceInterface& robot = ctx_.robot();
+    const int code = fast ? robot.robotMoveFastStop() : stop_(robot);
+    ctx_.out().note((fast ? std::string("fast stop") : stopName_) + " sent" +
+                    (code == 0 ? "" : ": " + std::to_string(code) + " " + ctx_.describe(code)));
+}
+
+int BlockingMove::run(const std::string& step, const std::function<int()>& move)
+{
+    Waiter waiter(ctx_.interrupts());
+    const bool showProgress = progress_ && ctx_.out().terminal() && !ctx_.out().json();
+
+    bool done = false;  // under waiter.mutex()
+    int code = 0;
+    std::thread mover([&] {
+        const int result = move();
+        {
+            std::lock_guard<std::mutex> lock(waiter.mutex());
+            code = result;
+            done = true;
+        }
+        waiter.notify();
+    });
+
+    int stops = 0;
+    Clock::time_point lastStop{}, firstInterrupt{};
+    while (!waiter.waitUntil(Clock::now() + kTick, [&done] { return done; })) {
+        const int interrupts = waiter.interrupts();
+        const auto now = Clock::now();
+        if (interrupts > 0) {
+            if (stops == 0) firstInterrupt = now;
+            if (stops == 0 || now - lastStop >= kStopRepeat) {
+                sendStop(interrupts > 1 || stops >= kStopsBeforeFast);
+                ++stops;
+                lastStop = Clock::now();
+            }
+            if (now - firstInterrupt >= kGiveUp) {
+                ctx_.out().note("the move has not ended " + std::to_string(kGiveUp.count() / 1000) +
+                                " s after the stop; check the arm");
+                ::_exit(kExitFailed);  // the mover is still blocked in the library
+            }
+        }
+        if (showProgress) ctx_.out().progress(progress_());
+    }
+    mover.join();
+    ctx_.out().endProgress();
+
+    if (code == 0) return kExitOk;
+    Failure f = ctx_.failure(code, step);
+    if (stops > 0) {
+        f.step = step + " (stopped after Ctrl-C)";
+        f.partial["interrupted"] = true;
+        f.exitStatus = kExitInterrupted;
+    }
+    throw f;
+}
+
+}  // namespace zarnctl

@@ -1,0 +1,47 @@
+// The command families of zarnctl. Each family file adds its subcommands to
+// the parser and tells the registry what to run when one is chosen; the
+// action runs after the whole command line has been parsed.
+#ifndef ZARNCTL_COMMANDS_H
+#define ZARNCTL_COMMANDS_H
+
+#include <functional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "context.h"
+
+namespace zarnctl {
+
+// An action returns the exit status (0, or 130 after an interrupted move);
+// failures are thrown as UsageError or Failure.
+using Action = std::function<int(Context&)>;
+
+class Registry {
+public:
+    // Runs `action` when `command` is the one chosen on the command line.
+    void on(CLI::App* command, Action action);
+    // "Example:" footer of a command's --help.
+    static void example(CLI::App* command, const std::string& lines);
+
+    const Action& chosen() const { return chosen_; }
+    const std::string& chosenName() const { return chosenName_; }
+
+private:
+    Action chosen_;
+    std::string chosenName_;
+};
+
+// "move joint" for the subcommand `joint` of `move`.
+std::string commandPath(const CLI::App* command);
+
+void addStateCommands(CLI::App& app, Registry& registry);       // status, startup, shutdown, power, brake, handshake
+void addIoCommands(CLI::App& app, Registry& registry);          // io, tool-io, tool-power
+void addMoveCommands(CLI::App& app, Registry& registry);        // move, pause, continue, stop, fast-stop
+void addKinematicsCommands(CLI::App& app, Registry& registry);  // fk, ik
+void addStreamCommands(CLI::App& app, Registry& registry);      // events, watch
+void addParamsCommands(CLI::App& app, Registry& registry);      // params
+
+}  // namespace zarnctl
+
+#endif  // ZARNCTL_COMMANDS_H

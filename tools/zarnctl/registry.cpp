@@ -1,0 +1,32 @@
+#include "commands.h"
+
+namespace zarnctl {
+
+void Registry::on(CLI::App* command, Action action)
+{
+    command->callback([this, command, action] {
+        chosen_ = action;
+        chosenName_ = commandPath(command);
+    });
+}
+
+void Registry::example(CLI::App* command, const std::string& lines) { command->footer("Example:\n" + lines); }
+
+std::string commandPath(const CLI::App* command)
+{
+    std::string path;
+    for (const CLI::App* c = command; c != nullptr && c->get_parent() != nullptr; c = c->get_parent())
+        path = c->get_name() + (path.empty() ? "" : " " + path);
+    // From the top: follow the chosen subcommands (after a parse error).
+    if (command != nullptr && command->get_parent() == nullptr) {
+        for (const CLI::App* c = command;;) {
+            const auto chosen = c->get_subcommands();
+            if (chosen.empty()) break;
+            c = chosen.front();
+            path += (path.empty() ? "" : " ") + c->get_name();
+        }
+    }
+    return path;
+}
+
+}  // namespace zarnctl
