@@ -1,0 +1,1 @@
+from ._zarnrobot import *  # noqa: F401,F403
