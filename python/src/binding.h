@@ -53,7 +53,13 @@ std::array<double, N> doubles(py::handle value, const char* name)
         throw py::value_error(std::string(name) + " needs " + std::to_string(N) + " values, got " +
                               std::to_string(py::len(seq)));
     std::array<double, N> out{};
-    for (std::size_t i = 0; i < N; ++i) out[i] = seq[i].template cast<double>();
+    for (std::size_t i = 0; i < N; ++i) {
+        try {
+            out[i] = seq[i].template cast<double>();
+        } catch (const py::cast_error&) {
+            throw py::type_error(std::string(name) + ": value " + std::to_string(i) + " is not a number");
+        }
+    }
     return out;
 }
 inline std::array<double, 6> joints(py::handle value, const char* name = "jointAngle")

@@ -354,7 +354,7 @@ void bindRecords(py::module_& m)
         ZR_SCALAR(r, zr::RobotEventInfo, eventType); ZR_SCALAR(r, zr::RobotEventInfo, eventCode);
         r.field(
             "eventContent", [](const zr::RobotEventInfo& e) { return toText(e.eventContent); },
-            [](zr::RobotEventInfo& e, py::handle v) { e.eventContent = v.cast<std::string>(); });
+            [](zr::RobotEventInfo& e, py::handle v) { e.eventContent = fieldValue<std::string>(v, "eventContent"); });
         finish(r);
         m.attr("RobotEvent") = r.cls;
     }
@@ -389,7 +389,7 @@ void bindRecords(py::module_& m)
         r.field(
             "data", [](const S& s) { return py::bytes(reinterpret_cast<const char*>(s.data), sizeof s.data); },
             [](S& s, py::handle v) {
-                const std::string bytes = v.cast<std::string>();
+                const std::string bytes = fieldValue<std::string>(v, "data");
                 if (bytes.size() > sizeof s.data) throw py::value_error("data holds at most 256 bytes");
                 std::fill(std::begin(s.data), std::end(s.data), 0);
                 std::copy(bytes.begin(), bytes.end(), s.data);

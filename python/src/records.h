@@ -119,6 +119,17 @@ py::list arrayToPy(const V (&values)[N][M])
     return out;
 }
 
+// A field's value of type V; TypeError (not RuntimeError) when it does not convert.
+template <typename V>
+V fieldValue(py::handle value, const char* name)
+{
+    try {
+        return value.cast<V>();
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string(name) + ": cannot take " + std::string(py::repr(value)));
+    }
+}
+
 // Throws ValueError for a sequence of the wrong length.
 void checkLength(py::handle seq, std::size_t expected, const char* name);
 py::sequence asSequence(py::handle value, const char* name);
@@ -129,14 +140,14 @@ void arrayFromPy(py::handle value, V (&out)[N], const char* name)
     py::sequence seq = asSequence(value, name);
     checkLength(seq, N, name);
     V tmp[N];
-    for (std::size_t i = 0; i < N; ++i) tmp[i] = seq[i].template cast<V>();
+    for (std::size_t i = 0; i < N; ++i) tmp[i] = fieldValue<V>(seq[i], name);
     for (std::size_t i = 0; i < N; ++i) out[i] = tmp[i];
 }
 
 template <std::size_t N>
 void arrayFromPy(py::handle value, char (&out)[N], const char* name)
 {
-    const std::string text = value.cast<std::string>();
+    const std::string text = fieldValue<std::string>(value, name);
     if (text.size() > N - 1)
         throw py::value_error(std::string(name) + " holds at most " + std::to_string(N - 1) + " characters");
     std::fill(out, out + N, '\0');
@@ -160,7 +171,7 @@ void arrayFromPy(py::handle value, V (&out)[N][M], const char* name)
 #define ZR_SCALAR(rec, T, f)                                                           \
     (rec).field(                                                                       \
         #f, [](const T& t) { return py::cast(static_cast<decltype(T::f)>(t.f)); },     \
-        [](T& t, py::handle v) { t.f = v.cast<decltype(T::f)>(); })
+        [](T& t, py::handle v) { t.f = zarnpy::fieldValue<decltype(T::f)>(v, #f); })
 
 // A fixed array member: a list (a str for texts) in Python.
 #define ZR_ARRAY(rec, T, f) \
