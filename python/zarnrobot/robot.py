@@ -29,6 +29,17 @@ _PUSH_SWITCHES = {
     _END_SPEED: "robotServiceSetRealTimeEndSpeedPush",
 }
 
+# The facade's registrations, as the Pythonic layer offers them: the on_*
+# methods register through the dispatcher, log lines go to logging.
+CALLBACK_OPERATIONS = {
+    "robotServiceRegisterRealTimeJointStatusCallback": "Robot.on_joint_status",
+    "robotServiceRegisterRealTimeRoadPointCallback": "Robot.on_waypoint",
+    "robotServiceRegisterRealTimeEndSpeedCallback": "Robot.on_end_speed",
+    "robotServiceRegisterRobotEventInfoCallback": "Robot.on_event",
+    "robotServiceRegisterMovepStepNumNotifyCallback": "Robot.on_movep_step",
+    "robotServiceRegisterLogPrintCallback": "zarnrobot.enable_logging",
+}
+
 _open_robots = weakref.WeakSet()
 
 
