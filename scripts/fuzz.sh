@@ -1,90 +1,219 @@
 #!/usr/bin/env bash
-# Builds the codec reader fuzzer with clang (libFuzzer, ASan, UBSan) and runs it.
-# Usage: scripts/fuzz.sh [seconds]   (default 60)
-# Exits non-zero when the fuzzer finds a crash; the input is kept in the work
-# directory (ZARN_FUZZ_DIR, default build-fuzz/). Skipped when clang is absent.
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]        bounded time per target (default 60)
+#   scripts/fuzz.sh --runs N [TARGET...]         N executions per target
+#
+# Targets (tests/fuzz/<target>_fuzz.cpp):
+#   codec_readers   every response reader of the codec on arbitrary payloads
+#   frame_receive   arbitrary socket bytes through the transport's unframing into
+#                   responseProcess of a live controller link
+#   sim_framing     the simulator's frame decoder, from its own sources only
+#   (the joint-angle and pose-file parsers come with the offline-track family:
+#    add them as track_files to TARGETS and sources_for below)
+#
+# The long run documented in docs/reliability.md:
+#   scripts/fuzz.sh --runs 10000000
+#
+# Installs clang when it is missing (fuzzing is never skipped). Exits non-zero
+# when a target finds a crash; the input is kept in the work directory
+# (ZARN_FUZZ_DIR, default build-fuzz/<target>/artifacts/): copy it into
+# tests/fuzz/regressions/<target>/ with the fix, where the suite replays it.
 set -euo pipefail
-seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=${ZARN_FUZZ_DIR:-"$root/build-fuzz"}
+work_root=${ZARN_FUZZ_DIR:-"$root/build-fuzz"}
+TARGETS=(codec_readers frame_receive sim_framing)
 
-cxx=""
-for candidate in "${CXX_FUZZ:-}" clang++ clang++-14; do
-  if [ -n "$candidate" ] && command -v "$candidate" >/dev/null 2>&1; then cxx=$candidate; break; fi
-done
+mode=time
+amount=60
+if [ "${1:-}" = "--runs" ]; then
+  mode=runs
+  amount=${2:?"--runs needs a count"}
+  shift 2
+elif [ -n "${1:-}" ] && [[ "$1" =~ ^[0-9]+$ ]]; then
+  amount=$1
+  shift
+fi
+[ $# -gt 0 ] && TARGETS=("$@")
+
+install_packages() {
+  local sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  echo "fuzz.sh: installing $*"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "$@" >/dev/null
+}
+
+find_clang() {
+  for candidate in "${CXX_FUZZ:-}" clang++ clang++-14; do
+    if [ -n "$candidate" ] && command -v "$candidate" >/dev/null 2>&1; then echo "$candidate"; return; fi
+  done
+}
+
+cxx=$(find_clang)
 if [ -z "$cxx" ]; then
-  echo "fuzz.sh: clang++ not found, fuzzing skipped"
-  exit 0
+  install_packages clang
+  cxx=$(find_clang)
 fi
-protoc=$(command -v protoc || true)
-if [ -z "$protoc" ]; then
-  echo "fuzz.sh: protoc not found, fuzzing skipped"
-  exit 0
+[ -n "$cxx" ] || { echo "fuzz.sh: clang++ could not be installed" >&2; exit 1; }
+command -v protoc >/dev/null 2>&1 && dpkg-query -W -f='${Status}' libprotobuf-dev 2>/dev/null | grep -q "ok installed" ||
+  install_packages protobuf-compiler libprotobuf-dev
+# The fuzzer runtime ships apart from the compiler on some installs.
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
+  install_packages "libclang-rt-$("$cxx" -dumpversion | cut -d. -f1)-dev"
 fi
+rm -rf "$probe"
 
 proto_dir="$root/sdk-source/sdkcommon/protobuf"
-gen="$work/gen"
-binary="$work/codec_readers_fuzz"
-corpus="$work/corpus"
-mkdir -p "$gen" "$corpus" "$work/artifacts"
+gen="$work_root/gen"
+mkdir -p "$gen"
 
-sources=(
-  "$root/tests/fuzz/codec_readers_fuzz.cpp"
-  "$root"/src/codec/*.cpp
-  "$root"/src/kinematics/*.cpp
-  "$root/src/interface/robotlogprint.cpp"
-  "$root/src/interface/errorinfoservice.cpp"
-  "$root/src/communication/globalutil.cpp"
-)
-
-# Rebuild only when a source, header or schema changed since the last build.
-stale=1
-if [ -x "$binary" ] && [ ! "$0" -nt "$binary" ] && [ -z "$(find "$root/src" "$root/include" "$root/tests/fuzz" \
-      "$proto_dir" -newer "$binary" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.proto' \) -print -quit)" ]; then
-  stale=0
-fi
-if [ "$stale" = 1 ]; then
-  echo "fuzz.sh: building $binary with $cxx"
-  "$protoc" -I "$proto_dir" --cpp_out="$gen" "$proto_dir"/*.proto
-  # NDEBUG as in the library's release build (it also keeps the runtime's debug-only checks quiet).
-  "$cxx" -std=c++17 -O1 -g -DNDEBUG -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -DZARN_ROBOT_BUILDING_LIBRARY -I "$root/include" -I "$root/src" -isystem "$gen" \
-    "${sources[@]}" "$gen"/*.pb.cc -lprotobuf -lpthread -o "$binary.tmp"
-  mv "$binary.tmp" "$binary"
-fi
-
-# Seeds: one valid message per family so the fuzzer starts past the parser.
-seed() {
-  local type=$1 name=$2 text=$3
-  [ -s "$corpus/seed-$name" ] || printf '%s\n' "$text" |
-    "$protoc" -I "$proto_dir" --encode="$type" "$proto_dir"/*.proto > "$corpus/seed-$name"
+library_sources() {
+  ls "$root"/src/codec/*.cpp "$root"/src/kinematics/*.cpp "$root/src/interface/robotlogprint.cpp" \
+    "$root/src/interface/errorinfoservice.cpp" "$root/src/communication/globalutil.cpp"
 }
-seed zarn.robot.communication.ProtoCommunicationGeneralData envelope \
-  'property1: 1500 property2: true errorInfo { errorCode: 3 errorMsg: "x" } type: 1'
-seed zarn.robot.common.ProtoResponseRobotDhParam dh \
-  'robotType: 2 dhParam { A3: 1 A4: 2 D1: 3 D2: 4 D5: 5 D6: 6 } errorInfo { errorCode: 0 errorMsg: "" }'
-seed zarn.robot.common.ProtoRoadPointResponse waypoint \
-  'waypoint { cartPos { positionVector: 1 positionVector: 2 positionVector: 3 } orientation { w: 1 x: 0 y: 0 z: 0 } jointpos: [0, 1, 2, 3, 4, 5] } errorInfo { errorCode: 0 errorMsg: "" }'
-seed zarn.robot.common.ProtoRobotAllJointStatusResponse jointstatus \
-  'jointCount: 6 jointStatus { jointCurrentI: 1 jointSpeedMoto: 2 jointPosJ: 3 jointCurVol: 4 jointCurTemp: 5 jointTagCurrentI: 6 jointTagSpeedMoto: 7 jointTagPosJ: 8 jointErrorNum: 70000 }'
-seed zarn.robot.common.ProtoResponseRobotDevInfo devinfo \
-  'devInfo { type: 300 revision: "r" manuID: "m" jointType: "j" jointVer { hwVersion: "hw-version" swVersion: "sw" } desc: "a long description text" jointProductID: "p" slaveDevVersion: "s" extendIoBoardVersion: "e" } errorInfo { errorCode: 0 errorMsg: "" }'
-seed zarn.robot.communication.ProtoCommunicationToolAllIOStatusInfoResponse toolio \
-  'toolIOStatus { powerType: 1 systemVoltage: 24 systemTemperature: 30 errorStatus: 0 digitalIoStatus { ioType: 1 ioData: 257 } aiData: 1.5 } errorInfo { errorCode: 0 errorMsg: "" }'
-seed peripheral.ProtoResponseFtSensorCalibResult ftcalib \
-  'ftSensorCalibResult { wrench { force: 1 torque: 2 } mass: 1 centroid: 0.5 angle: 0.1 } errorInfo { errorCode: 0 errorMsg: "" }'
-seed zarn.robot.common.ProtoSeamTrackResponse_t seam \
-  'seamTrack { trackEnable: 1 currentRoadPoint { cartPos { } orientation { w: 1 x: 0 y: 0 z: 0 } } nextRoadPoint { cartPos { } orientation { w: 1 x: 0 y: 0 z: 0 } } timeInterval: 1 currentPosError: 1 maxVel: 1 maxAcc: 1 paraChanged: 0 } errorInfo { errorCode: 0 errorMsg: "" }'
 
-echo "fuzz.sh: running for ${seconds}s (progress in $work/fuzz.log)"
+sources_for() {
+  case "$1" in
+    codec_readers) library_sources; ls "$gen"/*.pb.cc ;;
+    frame_receive) library_sources; ls "$root"/src/communication/*.cpp | grep -v globalutil.cpp; ls "$gen"/*.pb.cc ;;
+    # The simulator's framing only: the simulator never links library code.
+    sim_framing) echo "$root/tools/controller-sim/framing.cpp" ;;
+    *) echo "fuzz.sh: unknown target $1" >&2; exit 2 ;;
+  esac
+}
+
+# NDEBUG as in the library's release build (it also keeps the runtime's debug-only checks quiet).
+flags=(-std=c++17 -O1 -g -DNDEBUG -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  -DZARN_ROBOT_BUILDING_LIBRARY -I "$root/include" -I "$root/src" -I "$root/tools/controller-sim" -isystem "$gen")
+objdir="$work_root/obj"
+compile_one() {  # source -> object, shared by every target (only what changed is rebuilt)
+  local src=$1 obj
+  obj="$objdir/$(echo "${src#"$root"/}" | tr '/' '_').o"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$objdir/.headers" -nt "$obj" ]; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+  fi
+  echo "$obj"
+}
+
+build_target() {
+  local target=$1 binary=$2
+  mkdir -p "$objdir"
+  [ -s "$gen/robotcommon.pb.cc" ] && [ -z "$(find "$proto_dir" -newer "$gen/robotcommon.pb.cc" -print -quit)" ] ||
+    protoc -I "$proto_dir" --cpp_out="$gen" "$proto_dir"/*.proto
+  # A changed header rebuilds every object.
+  if [ -n "$(find "$root/src" "$root/include" "$root/tools/controller-sim" "$gen" -name '*.h' \
+        -newer "$objdir/.headers" -print -quit 2>/dev/null)" ] || [ ! -f "$objdir/.headers" ]; then
+    touch "$objdir/.headers"
+  fi
+  echo "fuzz.sh: building $target with $cxx"
+  local sources objects=()
+  mapfile -t sources < <(sources_for "$target")
+  # Two compilers at a time: the machine has two cores.
+  local pids=() out="$objdir/.list.$target"
+  : >"$out"
+  for src in "${sources[@]}"; do
+    compile_one "$src" >>"$out" &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$(nproc)" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+  done
+  for pid in "${pids[@]}"; do wait "$pid"; done
+  mapfile -t objects <"$out"
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/${target}_fuzz.cpp" "${objects[@]}" \
+    -lprotobuf -lpthread -o "$binary.tmp"
+  mv "$binary.tmp" "$binary"
+}
+
+# Seeds: valid inputs so each target starts past its parser.
+encode() { printf '%s\n' "$2" | protoc -I "$proto_dir" --encode="$1" "$proto_dir"/*.proto; }
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+frame() {  # command type, payload file
+  local size
+  size=$(stat -c %s "$2")
+  printf '\xee\xcc\xff\xff'; le32 $((size + 12)); le32 "$1"; cat "$2"; printf '\x00\x00\x00\x00\xff\xff\xff\xff'
+}
+
+seed_messages() {  # writes one encoded message per family into $1
+  local dir=$1
+  [ -s "$dir/seed-envelope" ] && return
+  encode zarn.robot.communication.ProtoCommunicationGeneralData \
+    'property1: 1500 property2: true errorInfo { errorCode: 3 errorMsg: "x" } type: 1' >"$dir/seed-envelope"
+  encode zarn.robot.common.ProtoResponseRobotDhParam \
+    'robotType: 2 dhParam { A3: 1 A4: 2 D1: 3 D2: 4 D5: 5 D6: 6 } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-dh"
+  encode zarn.robot.common.ProtoRoadPointResponse \
+    'waypoint { cartPos { positionVector: 1 positionVector: 2 positionVector: 3 } orientation { w: 1 x: 0 y: 0 z: 0 } jointpos: [0, 1, 2, 3, 4, 5] } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-waypoint"
+  encode zarn.robot.common.ProtoRobotAllJointStatusResponse \
+    'jointCount: 6 jointStatus { jointCurrentI: 1 jointSpeedMoto: 2 jointPosJ: 3 jointCurVol: 4 jointCurTemp: 5 jointTagCurrentI: 6 jointTagSpeedMoto: 7 jointTagPosJ: 8 jointErrorNum: 70000 }' >"$dir/seed-jointstatus"
+  encode zarn.robot.common.ProtoJointAngleResponse \
+    'jointAngle { joint1: 0.1 joint2: 0.2 joint3: 0.3 joint4: 0.4 joint5: 0.5 joint6: 0.6 } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-jointangle"
+  encode zarn.robot.communication.ProtoCommunicationRobotEvent \
+    'eventType: 20 eventCode: 2 eventContent: "Robot startup done."' >"$dir/seed-event"
+  encode zarn.robot.common.ProtoResponseRobotDevInfo \
+    'devInfo { type: 300 revision: "r" manuID: "m" jointType: "j" jointVer { hwVersion: "hw-version" swVersion: "sw" } desc: "a long description text" jointProductID: "p" slaveDevVersion: "s" extendIoBoardVersion: "e" } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-devinfo"
+  encode zarn.robot.communication.ProtoCommunicationToolAllIOStatusInfoResponse \
+    'toolIOStatus { powerType: 1 systemVoltage: 24 systemTemperature: 30 errorStatus: 0 digitalIoStatus { ioType: 1 ioData: 257 } aiData: 1.5 } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-toolio"
+  encode peripheral.ProtoResponseFtSensorCalibResult \
+    'ftSensorCalibResult { wrench { force: 1 torque: 2 } mass: 1 centroid: 0.5 angle: 0.1 } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-ftcalib"
+  encode zarn.robot.common.ProtoSeamTrackResponse_t \
+    'seamTrack { trackEnable: 1 currentRoadPoint { cartPos { } orientation { w: 1 x: 0 y: 0 z: 0 } } nextRoadPoint { cartPos { } orientation { w: 1 x: 0 y: 0 z: 0 } } timeInterval: 1 currentPosError: 1 maxVel: 1 maxAcc: 1 paraChanged: 0 } errorInfo { errorCode: 0 errorMsg: "" }' >"$dir/seed-seam"
+}
+
+seed_corpus() {
+  local target=$1 corpus=$2
+  local messages="$work_root/messages"
+  mkdir -p "$messages"
+  seed_messages "$messages"
+  case "$target" in
+    codec_readers) cp -n "$messages"/seed-* "$corpus"/ ;;
+    frame_receive | sim_framing)
+      [ -s "$corpus/seed-stream" ] && return
+      # A stream of pushes and answers as a controller sends them.
+      {
+        frame 2 "$messages/seed-event"; frame 3 "$messages/seed-jointstatus"; frame 7 "$messages/seed-jointangle"
+        frame 11 "$messages/seed-envelope"; frame 133 "$messages/seed-envelope"; frame 0 "$messages/seed-dh"
+      } >"$corpus/seed-stream"
+      frame 34 "$messages/seed-envelope" >"$corpus/seed-answer"
+      [ "$target" = sim_framing ] && for f in "$corpus"/seed-*; do { printf '\x07'; cat "$f"; } >"$f.split"; done
+      ;;
+  esac
+  return 0
+}
+
 status=0
-"$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work/artifacts/" "$corpus" >"$work/fuzz.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  tail -n 60 "$work/fuzz.log"
-  echo "fuzz.sh: the fuzzer failed (status $status); crashing inputs are in $work/artifacts/"
-  exit "$status"
-fi
-grep -E '^stat::number_of_executed_units|^Done' "$work/fuzz.log" || true
-echo "fuzz.sh: no crash in ${seconds}s"
+for target in "${TARGETS[@]}"; do
+  work="$work_root/$target"
+  binary="$work/${target}_fuzz"
+  corpus="$work/corpus"
+  mkdir -p "$corpus" "$work/artifacts"
+  build_target "$target" "$binary"
+  seed_corpus "$target" "$corpus"
+  if [ "$mode" = runs ]; then
+    limit=(-runs="$amount")
+    echo "fuzz.sh: $target for $amount executions (progress in $work/fuzz.log)"
+  else
+    limit=(-max_total_time="$amount")
+    echo "fuzz.sh: $target for ${amount}s (progress in $work/fuzz.log)"
+  fi
+  # The controller link keeps the last answer of each command type and the last
+  # event from one input to the next: that imbalance would start a leak check
+  # after nearly every input. Leaks are still checked when the run ends.
+  extra=()
+  [ "$target" = frame_receive ] && extra=(-detect_leaks=0)
+  rc=0
+  start=$(date +%s)
+  # New inputs go to the work corpus; the kept regressions are read as well.
+  "$binary" "${limit[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$corpus" "$root/tests/fuzz/regressions/$target" >"$work/fuzz.log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    tail -n 60 "$work/fuzz.log"
+    echo "fuzz.sh: $target failed (status $rc); crashing inputs are in $work/artifacts/"
+    status=$rc
+    continue
+  fi
+  execs=$(grep -E '^stat::number_of_executed_units' "$work/fuzz.log" | awk '{print $2}')
+  echo "fuzz.sh: $target clean: ${execs:-?} executions in $(($(date +%s) - start)) s," \
+    "$(grep -E '^stat::peak_rss_mb' "$work/fuzz.log" | awk '{print $2}') MB peak, corpus $(ls "$corpus" | wc -l) inputs"
+done
+exit "$status"

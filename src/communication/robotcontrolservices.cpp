@@ -19,5 +19,6 @@ RobotControlServices::~RobotControlServices()
         m_appEvents.stopping = true;
     }
     m_appEvents.condition.notify_all();
+    m_appEvents.idle.notify_all();
     if (m_eventThread.joinable()) m_eventThread.join();
 }

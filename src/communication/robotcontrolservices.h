@@ -110,6 +110,17 @@ public:
     int startupResult() const { return m_startupResult.load(); }
     bool handshakeResult() const { return m_handshakeResult.load(); }
 
+    // How many times the connection was found lost or logged out. Every wait
+    // (request answers and completion events) notes it before its request and
+    // ends with 10004 as soon as it moves: no answer or event can come any more.
+    unsigned long linkLossCount() const { return m_linkLosses.load(); }
+    // Counts a loss and wakes every pending wait; called on the event-27 path
+    // of a closed connection and by logout.
+    void wakeWaitsOnLinkLoss();
+    // Returns once every robot event queued for the application has been
+    // handed to it, so that logout is the last word; a no-op on the event thread.
+    void drainApplicationEvents();
+
     /* ---------- controller state and control ---------- */
     int robotControlService(zarn_robot_namespace::RobotControlCommand command);
     int armPowerControlService(bool on);
@@ -196,6 +207,8 @@ protected:
     void setControlWaitDurations(const ControlWaitDurations& durations);
 
 private:
+    // Logs the lost connection that ended a completion wait; gives 10004.
+    int disconnectedDuringWait(const char* what);
     void storeResponse(int socketFd, int type, char* payload, int length);
     void markMoveAnswer();
     void dispatchPush(int socketFd, int type, char* payload, int length);
@@ -230,6 +243,7 @@ private:
     EventWait m_pauseWait;
     EventWait m_continueWait;
     std::mutex m_moveControlLock;
+    std::atomic<unsigned long> m_linkLosses{0};
     std::atomic<int> m_startupResult{0};
     std::atomic<bool> m_handshakeResult{false};
     mutable std::mutex m_waitDurationsMutex;
@@ -250,6 +264,8 @@ private:
         std::condition_variable condition;
         std::deque<zarn_robot_namespace::RobotEventInfo> events;
         bool stopping = false;
+        bool delivering = false;      // a callback runs on the event thread
+        std::condition_variable idle; // queue empty and nothing delivering
     } m_appEvents;
     std::thread m_eventThread;
 };

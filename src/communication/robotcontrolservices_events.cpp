@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <thread>
+
 #include <sys/time.h>
 
 #include "communication/robotcontrolservices.h"
@@ -67,6 +69,11 @@ void RobotControlServices::robotRealTimeEventProcess(RobotEventInfo event)
     case RobotEvent_continueDone:
         signalContinueDone();
         break;
+    case RobotEvent_socketDisconnected:
+        // The library's own event for a closed connection (a controller may
+        // send 27 too, over a live one: that only ends a move).
+        if (!getCurrentConnectStatus()) wakeWaitsOnLinkLoss();
+        break;
     case RobotEvent_initIkParam:
         RobotUtilService::setJoint6Rot360(event.eventCode > 0);
         ZARN_LOG(0, "sdk log: init ik param success.");
@@ -83,6 +90,32 @@ void RobotControlServices::signalWait(EventWait& wait)
     std::lock_guard<std::timed_mutex> lock(wait.mutex);
     ++wait.completions;
     wait.condition.notify_all();
+}
+
+void RobotControlServices::wakeWaitsOnLinkLoss()
+{
+    m_linkLosses.fetch_add(1);
+    // Each wait re-checks the count under its own mutex: taking the mutex
+    // before notifying means no waiter can miss the change.
+    for (EventWait* wait : {&m_startupWait, &m_shutdownWait, &m_handshakeWait, &m_stopWait, &m_pauseWait,
+                            &m_continueWait}) {
+        std::lock_guard<std::timed_mutex> lock(wait->mutex);
+        wait->condition.notify_all();
+    }
+    for (int type = 0; type < CommunicationMateType::COMMAND_TYPE_COUNT; ++type) {
+        CommunicationResponse& slot = m_responseSlots[type];
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        slot.condition.notify_all();
+    }
+}
+
+void RobotControlServices::drainApplicationEvents()
+{
+    if (std::this_thread::get_id() == m_eventThread.get_id()) return;
+    std::unique_lock<std::mutex> lock(m_appEvents.mutex);
+    m_appEvents.idle.wait(lock, [this] {
+        return m_appEvents.stopping || (m_appEvents.events.empty() && !m_appEvents.delivering);
+    });
 }
 
 void RobotControlServices::signalPauseDoneBounded()
@@ -128,10 +161,13 @@ void RobotControlServices::eventThreadBody()
         if (m_appEvents.stopping) return;
         RobotEventInfo event = m_appEvents.events.front();
         m_appEvents.events.pop_front();
+        m_appEvents.delivering = true;
         lock.unlock();
         RobotEventCallback cb = m_callbacks.robotEvent.load();
         if (cb != nullptr) cb(&event, m_callbacks.robotEventArg.load());
         lock.lock();
+        m_appEvents.delivering = false;
+        if (m_appEvents.events.empty()) m_appEvents.idle.notify_all();
     }
 }
 

@@ -74,9 +74,14 @@ int RobotControlServices::loginService(const char* host, int port, const std::st
     return ErrCode_Success;
 }
 
+// Besides closing the link: a wait of another thread ends at once with 10004
+// rather than at its deadline, and every robot event that arrived before the
+// logout has reached the application when it returns, none after.
 int RobotControlServices::logoutService()
 {
     disconnectRobotServer();
+    wakeWaitsOnLinkLoss();
+    drainApplicationEvents();
     return ErrCode_Success;
 }
 

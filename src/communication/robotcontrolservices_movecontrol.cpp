@@ -44,7 +44,7 @@ int RobotControlServices::robotMoveControlService(CommandType type)
     {
         // Serialises stop, pause and continue; taken before the wait's mutex.
         std::lock_guard<std::mutex> serialised(m_moveControlLock);
-        const unsigned long seen = controlwaits::completionsNow(command->wait);
+        const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, command->wait);
 
         call_robot_motion_func_result ret = motion_func_refused;
         // An answer whose common result is not 0 carries no valid ret: its
@@ -69,11 +69,17 @@ int RobotControlServices::robotMoveControlService(CommandType type)
             case motion_func_accepted_event_follows_alt: {
                 ZARN_LOG(0, "sdk log: Waiting for the Motion-Control-Done of the event");
                 const auto deadline = controlwaits::Clock::now() + controlWaitDurations().moveControl;
-                if (controlwaits::awaitCompletionAfter(command->wait, seen, deadline)) {
+                switch (controlwaits::awaitCompletionAfter(*this, command->wait, ticket, deadline)) {
+                case controlwaits::Outcome::Completed:
                     result = ErrCode_Success;
-                } else {
+                    break;
+                case controlwaits::Outcome::Disconnected:
+                    result = disconnectedDuringWait("Motion-Control-Done");
+                    break;
+                default:
                     ZARN_LOG(3, "sdk log: Waiting Motion-Control-Done event has timed out");
                     result = ErrCode_Failed;
+                    break;
                 }
                 break;
             }

@@ -5,6 +5,7 @@
 #include "communication/globalutil.h"
 #include "communication/robotcontrolservices.h"
 #include "communication/servicepattern.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -22,6 +23,7 @@ const int kCollisionClassReadPauseMs = 150;
 
 int RobotControlServices::setTcpParamService(const RobotTcpParam& param)
 {
+    if (!parametercheck::finite(param)) return parametercheck::refuse("setTcpParam");
     return buildAndSendForResult(*this, CMT::CommunicationType_SetRobotTcpParam,
                                  "sdk log: Make setTcpParam protobuf content failed.",
                                  [&param](char** out, int* len) {
@@ -116,6 +118,7 @@ int RobotControlServices::setRobotCollisionClassService(int collisionClass)
 
 int RobotControlServices::setRobotJointOffsetService(const RobotJointOffset& offset)
 {
+    if (!parametercheck::finite(offset)) return parametercheck::refuse("setRobotJointOffset");
     return buildAndSendForResult(*this, CMT::CommunicationType_RobotSetJointOffset,
                                  "sdk log: Make setRobotJointOffset protobuf content failed.",
                                  [&offset](char** out, int* len) {
@@ -146,7 +149,7 @@ int RobotControlServices::jointSaveDataFlashService(int joint)
 int RobotControlServices::getJointCommonData(JointCommonData* data, int count)
 {
     // A count of zero still asks the controller and copies nothing.
-    if (count < 0 || (data == nullptr && count > 0)) return ErrCode_ParamError;
+    if (count < 0 || (data == nullptr && count > 0)) return parametercheck::refuse("getJointCommonData");
     std::vector<JointCommonData> joints;
     const int result = requestAndReadResponse(
         CMT::CommunicationType_getJointCommonData, nullptr, 0,

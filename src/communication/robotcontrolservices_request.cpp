@@ -80,6 +80,8 @@ int RobotControlServices::getErrCodeByServerResponse(int serverCode)
 
 int RobotControlServices::sendRequestWaitResponse(const CommunicationRequest& request, CommunicationResponse& response)
 {
+    // Noted before the status check: a loss after this point ends the wait below.
+    const unsigned long losses = linkLossCount();
     if (!getCurrentConnectStatus()) {
         ZARN_LOG(3, "sdk log: Current connect disconnect.");
         return ErrCode_SocketDisconnect;
@@ -101,7 +103,15 @@ int RobotControlServices::sendRequestWaitResponse(const CommunicationRequest& re
 
     // A steady clock: a wall-clock jump must neither cut the wait short nor stretch it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REQUEST_TIMEOUT_MS);
-    if (!slot.condition.wait_until(slotLock, deadline, [&slot] { return !slot.isEmpty(); })) {
+    slot.condition.wait_until(slotLock, deadline,
+                              [this, &slot, losses] { return !slot.isEmpty() || linkLossCount() != losses; });
+    if (slot.isEmpty()) {
+        if (linkLossCount() != losses) {
+            // No answer can come over a closed connection: do not sit out the deadline.
+            ZARN_LOG(3, "sdk log: Server disconnected while waiting for the response. cmd type: %d %s", type,
+                     commandDesc(type).c_str());
+            return ErrCode_SocketDisconnect;
+        }
         ZARN_LOG(3, "sdk log: Wait response timeout. cmd type: %d %s", type, commandDesc(type).c_str());
         return ErrCode_RequestTimeout;
     }

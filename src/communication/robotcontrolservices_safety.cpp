@@ -4,6 +4,7 @@
 #include "communication/globalutil.h"
 #include "communication/robotcontrolservices.h"
 #include "communication/servicepattern.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -113,7 +114,7 @@ int RobotControlServices::setRobotOrpeError(const unsigned char* data, int len)
 {
     // Length zero sends an empty list; only a length that would read through
     // a null pointer or a negative one is refused.
-    if (len < 0 || (data == nullptr && len > 0)) return ErrCode_ParamError;
+    if (len < 0 || (data == nullptr && len > 0)) return parametercheck::refuse("setRobotOrpeError");
     return safeIoAboutCommunication(CMT::CommunicationType_SafetyIoAbout_setRobotOrpeError,
                                     std::vector<int>(data, data + len));
 }

@@ -1,6 +1,7 @@
 #include "codec/protoencodedecode.h"
 #include "communication/controlwaits.h"
 #include "communication/robotcontrolservices.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -21,6 +22,12 @@ void RobotControlServices::setControlWaitDurations(const ControlWaitDurations& d
     m_waitDurations = durations;
 }
 
+int RobotControlServices::disconnectedDuringWait(const char* what)
+{
+    ZARN_LOG(3, "sdk log: Server disconnected while waiting for %s.", what);
+    return ErrCode_SocketDisconnect;
+}
+
 RobotTcpParam RobotControlServices::tcpParamFromToolDynamics(const ToolDynamicsParam& tool)
 {
     TcpParam half;
@@ -38,6 +45,7 @@ int RobotControlServices::robotStartupService(const RobotTcpParam& tcp, unsigned
                                               bool staticCollisionDetect, int maxAcc, ROBOT_SERVICE_STATE& result,
                                               bool wait)
 {
+    if (!parametercheck::finite(tcp)) return parametercheck::refuse("robotStartup");
     char* payload = nullptr;
     int length = 0;
     if (!ProtoEncodeDecode::getRequest_robotStartup(&payload, &length, tcp, collisionClass, readPose,
@@ -48,15 +56,19 @@ int RobotControlServices::robotStartupService(const RobotTcpParam& tcp, unsigned
     if (!wait) return requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotStartup, payload, length);
 
     const auto deadline = controlwaits::Clock::now() + controlWaitDurations().startup;
-    const unsigned long seen = controlwaits::completionsNow(m_startupWait);
+    const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_startupWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotStartup, payload, length);
     if (sent != ErrCode_Success) return sent;
-    if (!controlwaits::awaitCompletionAfter(m_startupWait, seen, deadline)) {
+    switch (controlwaits::awaitCompletionAfter(*this, m_startupWait, ticket, deadline)) {
+    case controlwaits::Outcome::Completed:
+        result = static_cast<ROBOT_SERVICE_STATE>(startupResult());
+        return ErrCode_Success;
+    case controlwaits::Outcome::Disconnected:
+        return disconnectedDuringWait("StartupDone");
+    default:
         ZARN_LOG(3, "sdk log: Wait StartupDone signal timeout.");
         return ErrCode_InternalVariableError;
     }
-    result = static_cast<ROBOT_SERVICE_STATE>(startupResult());
-    return ErrCode_Success;
 }
 
 int RobotControlServices::robotShutdownService(bool wait)
@@ -64,14 +76,18 @@ int RobotControlServices::robotShutdownService(bool wait)
     if (!wait) return requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotShutdown, nullptr, 0);
 
     const auto deadline = controlwaits::Clock::now() + controlWaitDurations().shutdown;
-    const unsigned long seen = controlwaits::completionsNow(m_shutdownWait);
+    const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_shutdownWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotShutdown, nullptr, 0);
     if (sent != ErrCode_Success) return sent;
-    if (!controlwaits::awaitCompletionAfter(m_shutdownWait, seen, deadline)) {
+    switch (controlwaits::awaitCompletionAfter(*this, m_shutdownWait, ticket, deadline)) {
+    case controlwaits::Outcome::Completed:
+        return ErrCode_Success;
+    case controlwaits::Outcome::Disconnected:
+        return disconnectedDuringWait("shutDown Done");
+    default:
         ZARN_LOG(3, "sdk log: Wait shutDown Done signal timeout.");
         return ErrCode_Failed;
     }
-    return ErrCode_Success;
 }
 
 int RobotControlServices::robotHandShakeService(bool wait)
@@ -79,9 +95,15 @@ int RobotControlServices::robotHandShakeService(bool wait)
     if (!wait) return requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotHandShake, nullptr, 0);
 
     const auto deadline = controlwaits::Clock::now() + controlWaitDurations().handshake;
-    const unsigned long seen = controlwaits::completionsNow(m_handshakeWait);
+    const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_handshakeWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotHandShake, nullptr, 0);
     if (sent != ErrCode_Success) return sent;
-    if (!controlwaits::awaitCompletionAfter(m_handshakeWait, seen, deadline)) return ErrCode_MotionVariableError;
-    return handshakeResult() ? ErrCode_Success : ErrCode_ResponseHasError;
+    switch (controlwaits::awaitCompletionAfter(*this, m_handshakeWait, ticket, deadline)) {
+    case controlwaits::Outcome::Completed:
+        return handshakeResult() ? ErrCode_Success : ErrCode_ResponseHasError;
+    case controlwaits::Outcome::Disconnected:
+        return disconnectedDuringWait("HandShake");
+    default:
+        return ErrCode_MotionVariableError;
+    }
 }

@@ -1,6 +1,7 @@
 #include "codec/protoencodedecode.h"
 #include "communication/robotcontrolservices.h"
 #include "communication/servicepattern.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -109,7 +110,7 @@ int RobotControlServices::getRobotGravityComponent(RobotGravityComponent& gravit
 int RobotControlServices::getRobotJointStatus(JointStatus* statuses, int count)
 {
     // A count of zero still asks the controller and copies nothing.
-    if (count < 0 || (statuses == nullptr && count > 0)) return ErrCode_ParamError;
+    if (count < 0 || (statuses == nullptr && count > 0)) return parametercheck::refuse("getRobotJointStatus");
     return requestAndReadResponse(
         CMT::CommunicationType_GetRobotJointStatus, nullptr, 0,
         [statuses, count](const char* data, int len, int& code) {
@@ -140,6 +141,7 @@ int RobotControlServices::getJointAngleFromController(JointParam& joints)
 
 int RobotControlServices::getCorrectedWaypoint(const wayPoint_S& in, wayPoint_S& out)
 {
+    if (!parametercheck::finite(in)) return parametercheck::refuse("getCorrectedWaypoint");
     char* payload = nullptr;
     int length = 0;
     if (!ProtoEncodeDecode::getRequest_roadpoint(&payload, &length, in)) {

@@ -68,7 +68,10 @@ int ServiceInterface::robotServiceLogin(const char* host, int port, const char* 
                                         RobotType& robotType, RobotDhPara& dhPara)
 {
     // Null texts cannot be copied; refuse them before touching the link.
-    if (host == nullptr || userName == nullptr || password == nullptr) return ErrCode_ParamError;
+    if (host == nullptr || userName == nullptr || password == nullptr) {
+        ZARN_LOG(3, "sdk log: Login parameter error: null host, user name or password.");
+        return ErrCode_ParamError;
+    }
     return m_robotControlServices->loginService(host, port, std::string(userName), std::string(password), robotType,
                                                 dhPara);
 }

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/framepose.h"
 #include "kinematics/robotutilservice.h"
@@ -30,7 +31,7 @@ std::vector<Pose_S> flangePoses(const std::vector<zr::wayPoint_S>& waypoints)
 int RobotUtilService::coordinateSystemCalibration(const zr::CoordCalibrateByJointAngleAndTool& frame, double* t,
                                                   double* R, double* origin)
 {
-    if (t == nullptr || R == nullptr || origin == nullptr) return zr::ErrCode_ParamError;
+    if (t == nullptr || R == nullptr || origin == nullptr) return parametercheck::refuse("coordinateSystemCalibration");
     CoordCalibrateByToolEndPoint points;
     const int rc = CoordCalibrateTypeConvert(frame, points);
     if (rc != zr::ErrCode_Success) return rc;
@@ -40,7 +41,7 @@ int RobotUtilService::coordinateSystemCalibration(const zr::CoordCalibrateByJoin
 int RobotUtilService::coordinateSystemCalibration(const CoordCalibrateByToolEndPoint& frame, double* t, double* R,
                                                   double* origin)
 {
-    if (t == nullptr || R == nullptr || origin == nullptr) return zr::ErrCode_ParamError;
+    if (t == nullptr || R == nullptr || origin == nullptr) return parametercheck::refuse("coordinateSystemCalibration");
     if (frame.coordType != 2) {
         ZARN_LOG(3, "sdk log: Coordinate system calibration\u3000param error, coordType!=WorldCoordinate.");
         return zr::ErrCode_ParamError;

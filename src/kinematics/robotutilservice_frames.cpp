@@ -1,4 +1,5 @@
 // Conversions between the base, flange, tool and user frames.
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/framepose.h"
 #include "kinematics/robotutilservice.h"
@@ -31,6 +32,9 @@ int RobotUtilService::CoordCalibrateTypeConvert(const zr::CoordCalibrateByJointA
 int RobotUtilService::base2BaseAdditionalTool(const zr::wayPoint_S& flange, const zr::ToolInEndDesc& tool,
                                               zr::wayPoint_S& out)
 {
+    if (!parametercheck::finite(flange.cartPos) || !parametercheck::finite(flange.orientation) ||
+        !parametercheck::finite(tool))
+        return parametercheck::refuse("base2BaseAdditionalTool");
     const Pose_S toolPose = framepose::toolPose(flange.cartPos, flange.orientation, tool);
     out = flange;
     out.cartPos = framepose::position(toolPose);
@@ -42,6 +46,10 @@ int RobotUtilService::base2UserCoordinate(const Pos& flangePos, const Ori& flang
                                           const zr::CoordCalibrateByJointAngleAndTool& frame,
                                           const zr::ToolInEndDesc& tool, Pos& userPos, Ori& userOri)
 {
+    if (!parametercheck::finite(flangePos) || !parametercheck::finite(flangeOri) || !parametercheck::finite(tool)) {
+        ZARN_LOG(3, "sdk log: baseToUserCoordinate: parameter error.");
+        return zr::ErrCode_BaseToUserCoordinateError;
+    }
     if (frame.coordType == 1) {
         if (isNoneTool(frame.toolDesc)) {
             userPos = tool.toolInEndPosition;
@@ -81,6 +89,10 @@ int RobotUtilService::user2BaseCoordinate(const Pos& userPos, const Ori& userOri
                                           const zr::CoordCalibrateByJointAngleAndTool& frame,
                                           const zr::ToolInEndDesc& tool, Pos& flangePos, Ori& flangeOri)
 {
+    if (!parametercheck::finite(userPos) || !parametercheck::finite(userOri) || !parametercheck::finite(tool)) {
+        ZARN_LOG(3, "sdk log: userToBaseCoordinate: parameter error.");
+        return zr::ErrCode_UserToBaseCoordinateError;
+    }
     if (frame.coordType == 1) {
         ZARN_LOG(3, "sdk log: user2BaseCoordinate() Does not support end coordinate systems.");
         return zr::ErrCode_ParamError;

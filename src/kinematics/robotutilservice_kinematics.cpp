@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "interface/robotlogprint.h"
+#include "interface/parametercheck.h"
 #include "kinematics/robotutilservice.h"
 
 using zarn_robot_namespace::ErrCode_InverseKinFailed;
@@ -34,9 +35,7 @@ int RobotUtilService::setJoint6Rot360(bool enable) {
 
 // Non-finite joints would only yield a NaN pose reported as success.
 int RobotUtilService::robotFk(const double* joints, int count, ZarnWayPoint& wp) {
-    if (count != 6 || joints == nullptr) return ErrCode_ParamError;
-    for (int k = 0; k < 6; ++k)
-        if (!std::isfinite(joints[k])) return ErrCode_ParamError;
+    if (count != 6 || joints == nullptr || !parametercheck::finite(joints, 6)) return ErrCode_ParamError;
     double q[6];
     for (int k = 0; k < 6; ++k) q[k] = joints[k];
     Pos pos;

@@ -1,6 +1,7 @@
 // Orientation arithmetic of RobotUtilService on the public records.
 #include <cmath>
 
+#include "interface/parametercheck.h"
 #include "kinematics/robotutilservice.h"
 #include "kinematics/rotmath.h"
 
@@ -8,12 +9,16 @@ namespace zr = zarn_robot_namespace;
 
 int RobotUtilService::endOrientation2ToolOrientation(Ori& toolInEnd, const Ori& endOri, Ori& toolOri)
 {
+    if (!parametercheck::finite(toolInEnd) || !parametercheck::finite(endOri))
+        return parametercheck::refuse("endOrientation2ToolOrientation");
     Ikfunc::endOrientation2ToolOrientation(toolInEnd, endOri, toolOri);
     return zr::ErrCode_Success;
 }
 
 int RobotUtilService::toolOrientation2EndOrientation(Ori& toolInEnd, const Ori& toolOri, Ori& endOri)
 {
+    if (!parametercheck::finite(toolInEnd) || !parametercheck::finite(toolOri))
+        return parametercheck::refuse("toolOrientation2EndOrientation");
     Ikfunc::toolOrientation2EndOrientation(toolInEnd, toolOri, endOri);
     return zr::ErrCode_Success;
 }
@@ -31,6 +36,7 @@ int RobotUtilService::endPosition2BasePosition(const zr::wayPoint_S& wp, const P
 
 int RobotUtilService::quaternionToRPY(const Ori& q, zr::Rpy& rpy)
 {
+    if (!parametercheck::finite(q)) return parametercheck::refuse("quaternionToRPY");
     float degrees[3];
     Ikfunc::quaternionToRPY(q, degrees);
     rpy.rx = static_cast<double>(degrees[0]) / 180.0 * M_PI;
@@ -41,6 +47,7 @@ int RobotUtilService::quaternionToRPY(const Ori& q, zr::Rpy& rpy)
 
 int RobotUtilService::RPYToQuaternion(const zr::Rpy& rpy, Ori& q)
 {
+    if (!parametercheck::finite(rpy)) return parametercheck::refuse("RPYToQuaternion");
     float angles[3] = {static_cast<float>(rpy.rx), static_cast<float>(rpy.ry), static_cast<float>(rpy.rz)};
     Ikfunc::RPYToQuaternion(q, angles);
     return zr::ErrCode_Success;
@@ -48,7 +55,7 @@ int RobotUtilService::RPYToQuaternion(const zr::Rpy& rpy, Ori& q)
 
 int RobotUtilService::oriMatrixToQuaternion(double* rotation, Ori& q)
 {
-    if (rotation == nullptr) return zr::ErrCode_ParamError;
+    if (rotation == nullptr) return parametercheck::refuse("oriMatrixToQuaternion");
     Ori result = q;
     if (!Ikfunc::OriMatrixToQuaternion(rotation, result)) return zr::ErrCode_Failed;
     q = result;

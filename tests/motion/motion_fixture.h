@@ -70,15 +70,6 @@ inline Bytes doubleVectorAnswer(const std::vector<double>& values, int code = 0)
     return serialize(m);
 }
 
-inline Bytes moveControlAnswer(int ret)
-{
-    pm::ProtoRobotMoveFuncResult m;
-    m.set_ret(ret);
-    m.mutable_errorinfo()->set_errorcode(0);
-    m.mutable_errorinfo()->set_errormsg("");
-    return serialize(m);
-}
-
 inline std::vector<double> doubleVector(const Bytes& payload)
 {
     auto m = parseAs<pc::ProtoCommunicationDoubleVector>(payload);

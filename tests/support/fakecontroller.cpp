@@ -104,11 +104,39 @@ bool FakeController::writeAll(const Bytes& bytes)
     return true;
 }
 
-void FakeController::closeClient()
+bool FakeController::sendRawInPieces(const Bytes& bytes, std::size_t piece, std::chrono::microseconds gap)
+{
+    if (piece == 0) return false;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        if (at > 0) std::this_thread::sleep_for(gap);
+        if (!writeAll(bytes.substr(at, piece))) return false;
+    }
+    return true;
+}
+
+std::chrono::steady_clock::time_point FakeController::lastCloseTime() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastClose;
+}
+
+void FakeController::closeClient(bool reset)
 {
     {
+        std::lock_guard<std::mutex> write(m_writeMutex);  // after any write under way
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_clientFd >= 0) shutdown(m_clientFd, SHUT_RDWR);
+        if (m_clientFd >= 0) {
+            if (reset) {
+                // A zero linger time makes the I/O thread's close send a
+                // reset; ending the read side wakes that thread for it.
+                struct linger hard = {1, 0};
+                setsockopt(m_clientFd, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+                shutdown(m_clientFd, SHUT_RD);
+            } else {
+                shutdown(m_clientFd, SHUT_RDWR);
+            }
+            m_lastClose = std::chrono::steady_clock::now();
+        }
     }
     // The I/O thread sees the end of the stream and closes the descriptor.
     if (!onIoThread()) waitForNoClient(std::chrono::duration_cast<std::chrono::milliseconds>(kCloseWait));
@@ -257,6 +285,10 @@ void FakeController::writeReplies(const Replies& replies)
 {
     for (const Reply& reply : replies) {
         if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+        if (reply.close) {
+            closeClient(reply.reset);
+            return;
+        }
         writeAll(reply.raw ? *reply.raw : encodeFrame(reply.commandType, reply.payload));
     }
 }

@@ -35,12 +35,15 @@
 namespace zarn_test {
 
 // One thing the controller writes in answer: a frame, or raw bytes when `raw`
-// is set; written after `delay`.
+// is set; written after `delay`. A closing reply writes nothing and ends the
+// connection (with a reset when `reset`), after the replies before it.
 struct Reply {
     int32_t commandType = 0;
     Bytes payload;
     std::optional<Bytes> raw;
     std::chrono::milliseconds delay{0};
+    bool close = false;
+    bool reset = false;
 
     Reply() = default;
     Reply(int32_t type, Bytes body, std::chrono::milliseconds after = std::chrono::milliseconds(0))
@@ -51,6 +54,14 @@ struct Reply {
     {
         Reply r;
         r.raw = std::move(bytes);
+        r.delay = after;
+        return r;
+    }
+    static Reply closeConnection(bool withReset = false, std::chrono::milliseconds after = std::chrono::milliseconds(0))
+    {
+        Reply r;
+        r.close = true;
+        r.reset = withReset;
         r.delay = after;
         return r;
     }
@@ -82,9 +93,14 @@ public:
     /* ---- unasked output (false when no client is connected or the write fails) ---- */
     bool pushFrame(int32_t type, const Bytes& payload);
     bool sendRaw(const Bytes& bytes);
-    // Closes the current client's connection; waits (bounded) until it is gone
-    // unless called from a handler.
-    void closeClient();
+    // Writes `bytes` in separate writes of `piece` bytes, `gap` apart.
+    bool sendRawInPieces(const Bytes& bytes, std::size_t piece, std::chrono::microseconds gap);
+    // Closes the current client's connection (with a reset instead of an
+    // orderly close when `reset`); waits (bounded) until it is gone unless
+    // called from a handler.
+    void closeClient(bool reset = false);
+    // When the last closeClient() or closing reply took effect.
+    std::chrono::steady_clock::time_point lastCloseTime() const;
 
     /* ---- connection state ---- */
     bool hasClient() const;
@@ -120,6 +136,7 @@ private:
     std::condition_variable m_changed;
     int m_clientFd = -1;
     int m_accepted = 0;
+    std::chrono::steady_clock::time_point m_lastClose{};
     std::vector<Frame> m_frames;
     std::size_t m_bytes = 0;
     std::size_t m_skipped = 0;

@@ -72,4 +72,52 @@ Bytes loginAnswer(int robotType, const std::array<double, 6>& dh, int errorCode)
     return serialize(message);
 }
 
+Bytes jointAnglesMessage(const std::array<double, 6>& joints)
+{
+    zarn::robot::common::ProtoJointAngleResponse message;
+    auto* a = message.mutable_jointangle();
+    a->set_joint1(joints[0]);
+    a->set_joint2(joints[1]);
+    a->set_joint3(joints[2]);
+    a->set_joint4(joints[3]);
+    a->set_joint5(joints[4]);
+    a->set_joint6(joints[5]);
+    auto* info = message.add_errorinfo();
+    info->set_errorcode(0);
+    info->set_errormsg("");
+    return serialize(message);
+}
+
+Bytes jointStatusMessage(int count, int seed)
+{
+    zarn::robot::common::ProtoRobotAllJointStatusResponse message;
+    message.set_jointcount(static_cast<uint32_t>(count));
+    for (int j = 0; j < count; ++j) {
+        auto* s = message.add_jointstatus();
+        const int v = seed * 16 + j;
+        s->set_jointcurrenti(v);
+        s->set_jointspeedmoto(v + 1);
+        s->set_jointposj(static_cast<float>(v) / 8.0f);
+        s->set_jointcurvol(static_cast<float>(v + 2));
+        s->set_jointcurtemp(static_cast<float>(v + 3));
+        s->set_jointtagcurrenti(v + 4);
+        s->set_jointtagspeedmoto(static_cast<float>(v + 5));
+        s->set_jointtagposj(static_cast<float>(v + 6));
+        s->set_jointerrornum(static_cast<uint32_t>(v + 7));
+    }
+    auto* info = message.add_errorinfo();
+    info->set_errorcode(0);
+    info->set_errormsg("");
+    return serialize(message);
+}
+
+Bytes moveControlAnswer(int ret, int errorCode)
+{
+    zarn::robot::common::ProtoRobotMoveFuncResult message;
+    message.set_ret(ret);
+    message.mutable_errorinfo()->set_errorcode(errorCode);
+    message.mutable_errorinfo()->set_errormsg("");
+    return serialize(message);
+}
+
 }  // namespace zarn_test

@@ -45,6 +45,16 @@ Bytes generalData(const std::vector<int>& ints, const std::vector<bool>& bools =
 // dh in field order A3, A4, D1, D2, D5, D6.
 Bytes loginAnswer(int robotType, const std::array<double, 6>& dh, int errorCode = 0);
 
+// ProtoJointAngleResponse: payload of a type-7 push and of joint-angle answers.
+Bytes jointAnglesMessage(const std::array<double, 6>& joints);
+
+// ProtoRobotAllJointStatusResponse with `count` joints whose fields are
+// derived from `seed`: payload of a type-3 push and of joint-status answers.
+Bytes jointStatusMessage(int count, int seed);
+
+// ProtoRobotMoveFuncResult: the answer to stop, pause and continue.
+Bytes moveControlAnswer(int ret, int errorCode = 0);
+
 }  // namespace zarn_test
 
 #endif  // ZARN_TEST_WIREMESSAGES_H

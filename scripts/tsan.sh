@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The thread-sanitizer run of CI: every suite in which threads meet — the
+# controller link (transport, request core, events, waits), the facade, the
+# reliability suites (faults, stress and soak at their reduced counts, fuzz
+# replays, bad input) and the kinematic model's threads — built with
+# -fsanitize=thread and run; any report fails the run. The whole suite under
+# TSan: scripts/test.sh build-tsan -DZARN_SANITIZE=thread.
+# Usage: scripts/tsan.sh [build-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-tsan"}
+# Packages are installed by scripts/setup.sh (the suite runs first in CI).
+cmake -S "$root" -B "$build" -DZARN_SANITIZE=thread -DZARN_BUILD_BENCH=OFF >/dev/null
+
+programs=()
+for dir in communication facade reliability; do
+  for src in "$root"/tests/$dir/*_test.cpp; do programs+=("${dir}_$(basename "$src" .cpp)"); done
+done
+programs+=(kinematics_model_threads_test)
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+failed=0
+for p in "${programs[@]}"; do
+  start=$(date +%s)
+  if "$build/tests/$p" --gtest_brief=1 >"$build/$p.log" 2>&1; then
+    echo "tsan: $p passed ($(($(date +%s) - start)) s)"
+  else
+    echo "tsan: $p FAILED"; tail -n 60 "$build/$p.log"; failed=1
+  fi
+done
+exit "$failed"

@@ -1,0 +1,334 @@
+// Unusable arguments at the facade: null, negative, out-of-range, non-finite
+// and oversized inputs. Each gives a clear code with a log line, sends nothing
+// (or, where only the controller can judge a value, a well-formed frame that
+// the controller refuses), and never crashes.
+//
+// Extending: a family adds its rows to badInputRows(); nothing else changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "logcapture.h"
+#include "reliabilityrig.h"
+
+using namespace zarn_reliability;
+namespace zt = zarn_test;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+enum class Traffic {
+    None,        // refused before anything is sent
+    WellFormed,  // the value is the controller's to judge: sent intact, refused by it
+};
+
+struct BadInputRow {
+    const char* name;
+    int expected;
+    const char* logLine;  // a line containing this text is logged (nullptr: none required)
+    Traffic traffic;
+    std::function<int(ServiceInterface&)> call;
+};
+
+zr::wayPoint_S validWaypoint()
+{
+    zr::wayPoint_S w;
+    std::memset(&w, 0, sizeof(w));
+    w.orientation.w = 1.0;
+    return w;
+}
+
+zr::ToolDynamicsParam toolWith(double x, double payload)
+{
+    zr::ToolDynamicsParam t;
+    std::memset(&t, 0, sizeof(t));
+    t.positionX = x;
+    t.payload = payload;
+    return t;
+}
+
+zr::CoordCalibrateByJointAngleAndTool userFrame(int methods, double firstJoint)
+{
+    zr::CoordCalibrateByJointAngleAndTool c;
+    std::memset(&c, 0, sizeof(c));
+    c.coordType = 2;  // a user frame taught by three postures
+    c.methods = methods;
+    for (int p = 0; p < 3; ++p)
+        for (int j = 0; j < 6; ++j) c.jointAngleArray[p].jointPos[j] = 0.1 * (p + 1) + 0.05 * j;
+    c.jointAngleArray[0].jointPos[0] = firstJoint;
+    c.toolDesc.toolInEndOrientation.w = 1.0;
+    return c;
+}
+
+zr::ToolInEndDesc identityTool()
+{
+    zr::ToolInEndDesc t;
+    std::memset(&t, 0, sizeof(t));
+    t.toolInEndOrientation.w = 1.0;
+    return t;
+}
+
+const char* const kParamError = "parameter error";
+
+std::vector<BadInputRow> badInputRows()
+{
+    static zr::JointStatus statuses[6];
+    static zr::JointCommonData commonData[6];
+    static unsigned char bytes[4] = {1, 2, 3, 4};
+    static double joints[6] = {0, 0, 0, 0, 0, 0};
+    static double nanJoints[6] = {0, kNaN, 0, 0, 0, 0};
+    static double infJoints[6] = {0, 0, kInf, 0, 0, 0};
+    const zr::Pos origin{0.4, 0.1, 0.3};
+    const zr::Ori upright{1, 0, 0, 0};
+    const zr::Pos nanPos{kNaN, 0, 0};
+    const zr::Ori infOri{kInf, 0, 0, 0};
+
+    return {
+        /* ---- controller state and control ---- */
+        {"joint status into a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceGetRobotJointStatus(nullptr, 6); }},
+        {"joint status with a negative count", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceGetRobotJointStatus(statuses, -1); }},
+        {"ORPE errors from a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotOrpeError(nullptr, 3); }},
+        {"ORPE errors with a negative length", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotOrpeError(bytes, -5); }},
+        {"corrected waypoint of NaN joints", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S in = validWaypoint(), out = validWaypoint();
+             in.jointpos[3] = kNaN;
+             return r.robotServiceGetCorrectedWaypoint(in, out);
+         }},
+        {"corrected waypoint of an infinite position", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S in = validWaypoint(), out = validWaypoint();
+             in.cartPos.z = -kInf;
+             return r.robotServiceGetCorrectedWaypoint(in, out);
+         }},
+        {"start-up with a NaN tool centre", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ROBOT_SERVICE_STATE state = zr::ROBOT_SERVICE_READY;
+             return r.rootServiceRobotStartup(toolWith(kNaN, 1.0), 6, true, true, 1000, state, false);
+         }},
+        {"start-up with an infinite payload", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ROBOT_SERVICE_STATE state = zr::ROBOT_SERVICE_READY;
+             return r.rootServiceRobotStartup(toolWith(0.0, kInf), 6, true, true, 1000, state, true);
+         }},
+        {"control command outside the enumeration", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.rootServiceRobotControl(static_cast<zr::RobotControlCommand>(999)); }},
+        {"work mode outside the enumeration", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotWorkMode(static_cast<zr::RobotWorkMode>(-7)); }},
+
+        /* ---- controller parameters ---- */
+        {"tool dynamics with a NaN centre", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetToolDynamicsParam(toolWith(kNaN, 1.0)); }},
+        {"tool dynamics with an infinite payload", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetToolDynamicsParam(toolWith(0.0, -kInf)); }},
+        {"joint offsets with a NaN", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::RobotJointOffset offset = {0, 0, kNaN, 0, 0, 0};
+             return r.robotServiceSetRobotJointOffset(offset);
+         }},
+        {"joint common data into a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceGetJointCommonData(nullptr, 6); }},
+        {"joint common data with a negative count", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceGetJointCommonData(commonData, -2); }},
+        {"firmware block from a null pointer", 10005, "sdk log: Make RobotCmd_updateRobotBoardFirmware request failed.",
+         Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceUpdateRobotBoardFirmware(zr::update_master_board_firmware_trans_data, nullptr, 16);
+         }},
+        {"collision class out of range", 10023, "Setting the robot collision level failed", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotCollisionClass(-1); }},
+        {"gain of joint -1", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.robotServiceSetJointParam_PosP(-1, 10); }},
+        {"flash save of joint 99", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.robotServiceJointSaveDataFlash(99); }},
+
+        /* ---- kinematics ---- */
+        {"forward kinematics of a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotFk(nullptr, 6, w);
+         }},
+        {"forward kinematics with a negative count", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotFk(joints, -6, w);
+         }},
+        {"forward kinematics of NaN joints", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotFk(nanJoints, 6, w);
+         }},
+        {"inverse kinematics with a null reference", 10002, kParamError, Traffic::None,
+         [origin, upright](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotIk(nullptr, origin, upright, w);
+         }},
+        {"inverse kinematics with infinite reference joints", 10012, "sdk log: call robotIk error.", Traffic::None,
+         [origin, upright](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotIk(infJoints, origin, upright, w);
+         }},
+        {"inverse kinematics of a NaN position", 10012, "sdk log: call robotIk error.", Traffic::None,
+         [nanPos, upright](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             return r.robotServiceRobotIk(joints, nanPos, upright, w);
+         }},
+        // The all-solutions form reports success with the solutions it found: none.
+        {"all inverse solutions of an infinite orientation", 0, nullptr, Traffic::None,
+         [origin, infOri](ServiceInterface& r) {
+             std::vector<zr::wayPoint_S> all(2);
+             const int rc = r.robotServiceRobotIk(origin, infOri, all);
+             return all.empty() ? rc : -1;
+         }},
+
+        /* ---- orientation and frame transforms ---- */
+        {"matrix to quaternion of a null matrix", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::Ori q{1, 0, 0, 0};
+             return r.robotServiceOriMatrixToQuaternion(nullptr, q);
+         }},
+        {"quaternion to RPY of a NaN quaternion", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::Rpy rpy{0, 0, 0};
+             return r.quaternionToRPY(zr::Ori{kNaN, 0, 0, 0}, rpy);
+         }},
+        {"RPY to quaternion of an infinite angle", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::Ori q{1, 0, 0, 0};
+             return r.RPYToQuaternion(zr::Rpy{0, kInf, 0}, q);
+         }},
+        {"base to user frame of a NaN position", 10016, "baseToUserCoordinate", Traffic::None,
+         [nanPos, upright](ServiceInterface& r) {
+             zr::Pos p{0, 0, 0};
+             zr::Ori o{1, 0, 0, 0};
+             return r.baseToUserCoordinate(nanPos, upright, userFrame(0, 0.1), identityTool(), p, o);
+         }},
+        {"user to base frame of an infinite orientation", 10017, "userToBaseCoordinate", Traffic::None,
+         [origin, infOri](ServiceInterface& r) {
+             zr::Pos p{0, 0, 0};
+             zr::Ori o{1, 0, 0, 0};
+             return r.userToBaseCoordinate(origin, infOri, userFrame(0, 0.1), identityTool(), p, o);
+         }},
+        {"base to base with a tool of infinite orientation", 10002, kParamError, Traffic::None,
+         [origin, upright, infOri](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             tool.toolInEndOrientation = infOri;
+             zr::Pos p{0, 0, 0};
+             zr::Ori o{1, 0, 0, 0};
+             return r.baseToBaseAdditionalTool(origin, upright, tool, p, o);
+         }},
+        {"end to tool orientation of a NaN quaternion", 10002, kParamError, Traffic::None,
+         [upright](ServiceInterface& r) {
+             zr::Ori tool{kNaN, 0, 0, 0};
+             zr::Ori out{1, 0, 0, 0};
+             return r.endOrientation2ToolOrientation(tool, upright, out);
+         }},
+
+        /* ---- calibration ---- */
+        {"user frame calibration into null arrays", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceUserCoordinateCalibration(userFrame(0, 0.1), nullptr, nullptr, nullptr); }},
+        {"user frame check of NaN joints", 10002, "sdk log: CoordCalibrateTypeConvert Fk failed.", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceCheckUserCoordinate(userFrame(0, kNaN)); }},
+        {"tool calibration from no points", 10014, "toolCalibration", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             return r.robotServiceToolCalibration({}, {}, zr::ToolOriCalibrateMathod_xOxy, tool);
+         }},
+        {"tool calibration with a method out of range", 10014, "toolCalibration", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             std::vector<zr::wayPoint_S> points(4, validWaypoint());
+             return r.robotServiceToolCalibration(points, points, static_cast<zr::ToolKinematicsOriCalibrateMathod>(99),
+                                                  tool);
+         }},
+    };
+}
+
+class BadInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scriptLogin(fake);
+        // The controller refuses whatever it is not scripted for.
+        fake.setFallback([](const zt::Frame& f) { return zt::Replies{zt::Reply(f.commandType, zt::commonResult(2))}; });
+        ASSERT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), "u", "p"), 0);
+    }
+    void TearDown() override { robot.robotServiceLogout(); }
+
+    FakeController fake;
+    ServiceInterface robot;
+};
+
+TEST_F(BadInputTest, EveryOperationRefusesUnusableArgumentsClearly)
+{
+    for (const BadInputRow& row : badInputRows()) {
+        SCOPED_TRACE(row.name);
+        fake.clearFrames();
+        zt::LogCapture log;
+        EXPECT_EQ(row.call(robot), row.expected);
+
+        if (row.logLine != nullptr) {
+            bool logged = false;
+            for (const auto& line : log.lines())
+                if (line.first >= 2 && line.second.find(row.logLine) != std::string::npos) logged = true;
+            EXPECT_TRUE(logged) << "no level 2+ line containing \"" << row.logLine << "\"";
+        }
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto sent = fake.frames();
+        if (row.traffic == Traffic::None) {
+            EXPECT_TRUE(sent.empty()) << sent.size() << " frames sent, first of type " << sent.front().commandType;
+        } else {
+            EXPECT_FALSE(sent.empty());
+        }
+        // Whatever went out was a whole, well-formed frame.
+        EXPECT_EQ(fake.skippedByteCount(), 0u);
+        bool up = false;
+        robot.robotServiceGetConnectStatus(up);
+        EXPECT_TRUE(up);
+    }
+}
+
+TEST(BadInputLogin, NullOutOfRangeAndOversizedLoginArguments)
+{
+    FakeController fake;
+    scriptLogin(fake);
+    ServiceInterface robot;
+    zt::LogCapture log;
+
+    EXPECT_EQ(robot.robotServiceLogin(nullptr, fake.port(), "u", "p"), 10002);
+    EXPECT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), nullptr, "p"), 10002);
+    EXPECT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), "u", nullptr), 10002);
+    EXPECT_EQ(log.count("sdk log: Login parameter error: null host, user name or password."), 3);
+    EXPECT_EQ(robot.robotServiceLogin("127.0.0.1", -1, "u", "p"), 10003);
+    EXPECT_EQ(robot.robotServiceLogin("127.0.0.1", 70000, "u", "p"), 10003);
+    EXPECT_EQ(robot.robotServiceLogin("", fake.port(), "u", "p"), 10003);
+    EXPECT_EQ(log.count("sdk log: Login service connect server failed."), 3);
+    EXPECT_EQ(fake.acceptedCount(), 0);
+
+    // A password larger than any frame: the request is refused, nothing is written.
+    const std::string huge(5 * 1024 * 1024, 'p');
+    EXPECT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), "u", huge.c_str()), 10008);
+    EXPECT_TRUE(log.waitFor("sdk log: encode and send request failed.", std::chrono::milliseconds(100)));
+    EXPECT_EQ(fake.byteCount(), 0u);
+    robot.robotServiceLogout();
+
+    // Registering null callbacks is how they are removed: accepted.
+    EXPECT_EQ(robot.robotServiceRegisterRobotEventInfoCallback(nullptr, nullptr), 0);
+    EXPECT_EQ(robot.robotServiceRegisterRealTimeJointStatusCallback(nullptr, &fake), 0);
+    EXPECT_EQ(robot.robotServiceRegisterMovepStepNumNotifyCallback(nullptr, nullptr), 0);
+    EXPECT_EQ(robot.getErrDescByCode(static_cast<zr::RobotErrorCode>(-1)), "");
+
+    ASSERT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), "u", "p"), 0);
+    robot.robotServiceLogout();
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Application threads issuing mixed requests at once while the controller
+// streams pushes at 1 kHz and raises robot events: every answer reaches the
+// caller that asked for it, exactly once, and every push and event arrives
+// once, in order.
+//
+// The controller derives each answer from its request (or numbers the answers
+// of requests that carry nothing), so a misrouted, lost or duplicated answer
+// shows. Counts: ZARN_STRESS_REQUESTS per thread (default 1,000 in the suite;
+// scripts/soak.sh runs 10,000).
+//
+// Extending: a family adds its request kinds to requestKinds(); the blocking
+// move and stop threads of the motion family join runStress().
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "reliabilityrig.h"
+#include "robotcommon.pb.h"
+#include "robotcommunication.pb.h"
+
+using namespace zarn_reliability;
+namespace zt = zarn_test;
+
+namespace {
+
+const int kThreads = 8;
+const int kCorrectedWaypoint = 118;
+const int kJointStatus = 6;
+const int kWorkMode = 34;
+const int kOrpeError = 66;
+
+int countFromEnv(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// The controller's side: answers derived from the request, or numbered per type.
+class StressController {
+public:
+    explicit StressController(FakeController& fake)
+    {
+        scriptLogin(fake);
+        fake.respondWith(kCorrectedWaypoint, [](const zt::Frame& f) {
+            auto request = zt::parseAs<zarn::robot::common::ProtoRoadPoint>(f.payload);
+            zarn::robot::common::ProtoRoadPointResponse answer;
+            *answer.mutable_waypoint() = request;
+            for (int j = 0; j < answer.waypoint().jointpos_size(); ++j)
+                answer.mutable_waypoint()->set_jointpos(j, request.jointpos(j) + 1000.0);
+            auto* info = answer.add_errorinfo();
+            info->set_errorcode(0);
+            info->set_errormsg("");
+            return zt::Replies{zt::Reply(kCorrectedWaypoint, zt::serialize(answer))};
+        });
+        fake.respondWith(kJointStatus, [this](const zt::Frame&) {
+            return zt::Replies{zt::Reply(kJointStatus, zt::jointStatusMessage(6, m_jointStatusAnswers++))};
+        });
+        fake.respondWith(kWorkMode, [this](const zt::Frame&) {
+            return zt::Replies{zt::Reply(kWorkMode, zt::generalData({m_workModeAnswers++}, {}, 0))};
+        });
+        // The parity of the values sent decides success (0) or "no real arm" (10024).
+        fake.respondWith(kOrpeError, [](const zt::Frame& f) {
+            auto request = zt::parseAs<zarn::robot::communication::protoSafeCommunicationParam>(f.payload);
+            unsigned sum = 0;
+            for (unsigned v : request.param()) sum += v;
+            return zt::Replies{zt::Reply(kOrpeError, zt::commonResult(sum % 2 == 0 ? 0 : 4))};
+        });
+    }
+    int jointStatusAnswers() const { return m_jointStatusAnswers.load(); }
+    int workModeAnswers() const { return m_workModeAnswers.load(); }
+
+private:
+    std::atomic<int> m_jointStatusAnswers{0};
+    std::atomic<int> m_workModeAnswers{0};
+};
+
+// What the application threads saw.
+struct Tally {
+    std::mutex mutex;
+    std::multiset<int> jointStatusSeeds;
+    std::multiset<int> workModes;
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+};
+
+// One request kind: issues request number i of thread t and checks its answer.
+typedef std::function<void(ServiceInterface&, int t, int i, Tally&)> RequestKind;
+
+std::vector<RequestKind> requestKinds()
+{
+    return {
+        // The answer echoes the request's joints plus 1000: it must be this thread's.
+        [](ServiceInterface& robot, int t, int i, Tally& tally) {
+            zr::wayPoint_S in;
+            std::memset(&in, 0, sizeof(in));
+            in.orientation.w = 1.0;
+            for (int j = 0; j < 6; ++j) in.jointpos[j] = t * 100000.0 + i + j * 0.125;
+            zr::wayPoint_S out = in;
+            const int rc = robot.robotServiceGetCorrectedWaypoint(in, out);
+            if (rc != 0) {
+                ++tally.failed;
+                return;
+            }
+            for (int j = 0; j < 6; ++j)
+                if (out.jointpos[j] != in.jointpos[j] + 1000.0) ++tally.wrong;
+        },
+        [](ServiceInterface& robot, int, int, Tally& tally) {
+            zr::JointStatus status[6];
+            if (robot.robotServiceGetRobotJointStatus(status, 6) != 0) {
+                ++tally.failed;
+                return;
+            }
+            std::lock_guard<std::mutex> lock(tally.mutex);
+            tally.jointStatusSeeds.insert(status[0].jointCurrentI / 16);
+        },
+        [](ServiceInterface& robot, int t, int i, Tally& tally) {
+            unsigned char values[3] = {static_cast<unsigned char>(t), static_cast<unsigned char>(i & 0xff),
+                                       static_cast<unsigned char>((i >> 8) & 0xff)};
+            const int expected = (values[0] + values[1] + values[2]) % 2 == 0 ? 0 : 10024;
+            const int rc = robot.robotServiceSetRobotOrpeError(values, 3);
+            if (rc != expected) ++tally.wrong;
+        },
+        [](ServiceInterface& robot, int, int, Tally& tally) {
+            zr::RobotWorkMode mode = zr::RobotModeSimulator;
+            if (robot.robotServiceGetRobotWorkMode(mode) != 0) {
+                ++tally.failed;
+                return;
+            }
+            std::lock_guard<std::mutex> lock(tally.mutex);
+            tally.workModes.insert(static_cast<int>(mode));
+        },
+    };
+}
+
+// True when `values` holds each of 0..count-1 exactly once.
+bool eachOnce(const std::multiset<int>& values, int count)
+{
+    if (static_cast<int>(values.size()) != count) return false;
+    int expected = 0;
+    for (int v : values)
+        if (v != expected++) return false;
+    return true;
+}
+
+TEST(Stress, MixedRequestsFromEightThreadsWhilePushesAndEventsStream)
+{
+    const int perThread = countFromEnv("ZARN_STRESS_REQUESTS", 1000);
+    FakeController fake;
+    StressController controller(fake);
+    ServiceInterface robot;
+    CallbackRecorder seen;
+    seen.attach(robot);
+    ASSERT_EQ(robot.robotServiceLogin("127.0.0.1", fake.port(), "u", "p"), 0);
+
+    // Pushes at 1 kHz, numbered; a robot event every 20th.
+    std::atomic<bool> streaming{true};
+    std::atomic<int> pushed{0};
+    std::atomic<int> events{0};
+    std::thread pusher([&] {
+        auto next = Clock::now();
+        while (streaming.load()) {
+            const int n = pushed.load() + 1;
+            if (!fake.sendRaw(endSpeedPush(n))) break;
+            pushed.store(n);
+            if (n % 20 == 0) {
+                fake.pushFrame(kEventPush, zt::robotEvent(1500, events.load() + 1, "stress"));
+                ++events;
+            }
+            next += std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(next);
+        }
+    });
+
+    Tally tally;
+    const std::vector<RequestKind> kinds = requestKinds();
+    std::vector<int> issuedPerKind(kinds.size(), 0);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < perThread; ++i) ++issuedPerKind[(t + i) % kinds.size()];
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) kinds[(t + i) % kinds.size()](robot, t, i, tally);
+        });
+    for (auto& th : threads) th.join();
+    const auto took = Clock::now() - start;
+    streaming.store(false);
+    pusher.join();
+
+    EXPECT_EQ(tally.failed.load(), 0);
+    EXPECT_EQ(tally.wrong.load(), 0);
+    EXPECT_EQ(controller.jointStatusAnswers(), issuedPerKind[1]);
+    EXPECT_EQ(controller.workModeAnswers(), issuedPerKind[3]);
+    EXPECT_TRUE(eachOnce(tally.jointStatusSeeds, issuedPerKind[1]));
+    EXPECT_TRUE(eachOnce(tally.workModes, issuedPerKind[3]));
+
+    // Every push and every event arrived once, in order.
+    ASSERT_TRUE(seen.waitForEndSpeeds(static_cast<std::size_t>(pushed.load()), 10s));
+    const std::vector<double> speeds = seen.endSpeeds();
+    ASSERT_EQ(speeds.size(), static_cast<std::size_t>(pushed.load()));
+    for (std::size_t k = 0; k < speeds.size(); ++k) ASSERT_EQ(speeds[k], (k + 1) / 1000.0) << "push " << k;
+    ASSERT_TRUE(seen.waitFor([&](const CallbackRecorder& r) { return r.countEvents(1500) == events.load(); }, 10s));
+    const auto received = seen.events();
+    int code = 0;
+    for (const auto& e : received) {
+        if (e.eventType == 1500) {
+            EXPECT_EQ(e.eventCode, ++code);
+        }
+    }
+
+    robot.robotServiceLogout();
+    std::printf("[ figures  ] %d threads x %d requests in %.2f s (%.0f requests/s) with %d pushes and %d events\n",
+                kThreads, perThread, std::chrono::duration<double>(took).count(),
+                kThreads * perThread / std::chrono::duration<double>(took).count(), pushed.load(), events.load());
+}
+
+}  // namespace
