@@ -19,14 +19,18 @@ class BoardIO:
         self._si = robot._si
         self._types = None
 
-    def _type_of(self, name):
+    def _point(self, name):
         if self._types is None:
             # The library's catalogue: no controller traffic.
-            self._types = {d.ioName: d.ioType for d in _outputs(self._si.robotServiceGetBoardIOConfig(_BOARD_TYPES))}
+            self._types = {d.ioName: (d.ioType, d.ioAddr)
+                           for d in _outputs(self._si.robotServiceGetBoardIOConfig(_BOARD_TYPES))}
         try:
             return self._types[name]
         except KeyError:
             raise ZarnError(_z.ErrCode_ParamError, f"There is no board IO point named {name!r}.") from None
+
+    def _type_of(self, name):
+        return self._point(name)[0]
 
     def get(self, name_or_type, addr=None):
         """The value of a point: digital points read 0.0 or 1.0, analog ones in volts."""
@@ -40,8 +44,10 @@ class BoardIO:
         A digital output is switched on by a value above 0.5.
         """
         if value is None:
-            name = name_or_type
-            _outputs(self._si.robotServiceSetBoardIOStatus(self._type_of(name), name, float(value_or_addr)))
+            # By address: the library's by-name setter also prints a line to
+            # standard output, which a Python program does not want.
+            io_type, addr = self._point(name_or_type)
+            _outputs(self._si.robotServiceSetBoardIOStatus(io_type, addr, float(value_or_addr)))
         else:
             _outputs(self._si.robotServiceSetBoardIOStatus(name_or_type, value_or_addr, float(value)))
 

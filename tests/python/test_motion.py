@@ -81,3 +81,25 @@ def test_relative_moves_and_the_track_of_global_waypoints(robot):
     robot.move_joint(HOME)
     robot.move_track(z.CARTESIAN_MOVEP)
     assert robot.joint_angles() == pytest.approx([0.2] + HOME[1:], abs=1e-3)
+
+
+def test_close_during_a_blocking_move_ends_it_with_connection_lost(sim):
+    robot = z.Robot("127.0.0.1", sim.port)
+    robot.login()
+    robot.startup()
+    outcome = {}
+
+    def mover():
+        try:
+            robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0])
+            outcome["arrived"] = True
+        except z.ZarnError as e:
+            outcome["error"] = e
+
+    thread = threading.Thread(target=mover)
+    thread.start()
+    assert wait_for(lambda: robot.joint_angles()[0] > 0.01)
+    robot.close()
+    thread.join(30)
+    assert not thread.is_alive()
+    assert isinstance(outcome.get("error"), z.ConnectionLost)
