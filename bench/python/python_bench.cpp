@@ -220,39 +220,58 @@ py::object newRobot(int port)
 
 /* ---------- request round trip ---------- */
 
+// Both sides call the same facade over the same connection: the Robot's
+// own, so the difference is what the binding adds.
 void BM_JointAnglesRoundTrip(benchmark::State& state)
 {
     const int perSide = static_cast<int>(state.range(0));
     Peer peer;
-    ServiceInterface cpp;
-    if (cpp.robotServiceLogin("127.0.0.1", peer.port(), "user", "pw") != 0) {
-        state.SkipWithError("C++ login failed");
-        return;
-    }
     py::object robot = newRobot(peer.port());
+    py::capsule facade = robot.attr("si").attr("_facade")();
+    ServiceInterface& cpp = *static_cast<ServiceInterface*>(facade.get_pointer());
     py::object loop = py::module_::import("__main__").attr("read_joint_angles");
     double cppSeconds = 0;
     double pySeconds = 0;
-    for (auto _ : state) {
+    // The machine is shared: both sides take turns in chunks of a few calls,
+    // each going first every other turn, so both see the same load.
+    constexpr int kChunk = 10;
+    auto cppSide = [&] {
+        py::gil_scoped_release release;
+        zr::JointParam joints;
+        for (int i = 0; i < kChunk; ++i)
+            if (cpp.robotServiceGetJointAngleInfo(joints) != 0) std::abort();
+    };
+    auto pySide = [&] { loop(robot, kChunk); };
+    auto timed = [](auto&& side) {
         const auto t0 = Clock::now();
-        {
-            py::gil_scoped_release release;
-            zr::JointParam joints;
-            for (int i = 0; i < perSide; ++i)
-                if (cpp.robotServiceGetJointAngleInfo(joints) != 0) std::abort();
+        side();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    std::vector<double> turnRatios;
+    for (auto _ : state) {
+        for (int turn = 0; turn < perSide / kChunk; ++turn) {
+            double c, p;
+            if (turn % 2 == 0) {
+                c = timed(cppSide);
+                p = timed(pySide);
+            } else {
+                p = timed(pySide);
+                c = timed(cppSide);
+            }
+            cppSeconds += c;
+            pySeconds += p;
+            turnRatios.push_back(p / c);
         }
-        const auto t1 = Clock::now();
-        loop(robot, perSide);
-        const auto t2 = Clock::now();
-        cppSeconds += std::chrono::duration<double>(t1 - t0).count();
-        pySeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    const double calls = static_cast<double>(state.iterations()) * perSide;
+    // A turn that another process preempted weighs on the sums; the median of
+    // the turns' ratios is what a quiet machine shows.
+    std::nth_element(turnRatios.begin(), turnRatios.begin() + turnRatios.size() / 2, turnRatios.end());
+    state.counters["python_over_cpp_median"] = turnRatios.empty() ? 0 : turnRatios[turnRatios.size() / 2];
+    const double calls = static_cast<double>(state.iterations()) * (perSide / kChunk) * kChunk;
     state.counters["cpp_us_per_call"] = cppSeconds / calls * 1e6;
     state.counters["python_us_per_call"] = pySeconds / calls * 1e6;
     state.counters["python_over_cpp"] = pySeconds / cppSeconds;
     robot.attr("close")();
-    cpp.robotServiceLogout();
 }
 BENCHMARK(BM_JointAnglesRoundTrip)->Arg(2000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

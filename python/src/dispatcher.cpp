@@ -23,6 +23,19 @@ void joinWithoutGil(std::thread& thread)
     }
 }
 
+// Drainers waiting on barriers that will never be delivered are let go.
+template <typename Items>
+void releaseBarriers(Items& items)
+{
+    for (auto& item : items) {
+        if (auto* barrier = std::get_if<std::shared_ptr<CallbackDispatcher::Barrier>>(&item.value)) {
+            std::lock_guard<std::mutex> lock((*barrier)->mutex);
+            (*barrier)->done = true;
+            (*barrier)->reached.notify_all();
+        }
+    }
+}
+
 py::object logger()
 {
     return py::module_::import("logging").attr("getLogger")("zarnrobot");
@@ -60,6 +73,7 @@ CallbackDispatcher::~CallbackDispatcher()
     {
         std::lock_guard<std::mutex> lock(m_queue->mutex);
         m_queue->stopping = true;
+        releaseBarriers(m_queue->items);
     }
     m_queue->wake.notify_all();
     if (m_thread.joinable()) {
@@ -166,12 +180,30 @@ unsigned long long CallbackDispatcher::delivered(Channel channel) const
     return m_delivered[static_cast<int>(channel)].load();
 }
 
+bool CallbackDispatcher::drain(double timeoutSeconds)
+{
+    // A handler cannot wait for the thread that runs it.
+    if (std::this_thread::get_id() == m_thread.get_id()) return false;
+    auto barrier = std::make_shared<Barrier>();
+    {
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        if (m_queue->stopping) return true;
+        m_queue->items.push_back(Item{Channel::Event, barrier});
+    }
+    m_queue->wake.notify_one();
+    py::gil_scoped_release release;
+    std::unique_lock<std::mutex> lock(barrier->mutex);
+    return barrier->reached.wait_for(lock, std::chrono::duration<double>(std::max(timeoutSeconds, 0.0)),
+                                     [&] { return barrier->done; });
+}
+
 void CallbackDispatcher::stop()
 {
     if (m_stopped.exchange(true)) return;
     {
         std::lock_guard<std::mutex> lock(m_queue->mutex);
         m_queue->stopping = true;
+        releaseBarriers(m_queue->items);
         m_queue->items.clear();
         m_queue->queued.fill(0);
     }
@@ -218,6 +250,12 @@ void CallbackDispatcher::deliverBatch(const std::deque<Item>& batch)
 
 void CallbackDispatcher::deliver(const Item& item)
 {
+    if (const auto* barrier = std::get_if<std::shared_ptr<Barrier>>(&item.value)) {
+        std::lock_guard<std::mutex> lock((*barrier)->mutex);
+        (*barrier)->done = true;
+        (*barrier)->reached.notify_all();
+        return;
+    }
     const int index = static_cast<int>(item.channel);
     // Copies: a handler may replace itself while it runs.
     const py::object callable = m_handlers[index].callable;

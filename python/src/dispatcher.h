@@ -63,6 +63,10 @@ public:
     // Posts an item from Python (the Pythonic layer's own events); GIL held.
     void postEvent(const zarn_robot_namespace::RobotEventInfo& event);
 
+    // Waits (GIL released) until every item queued before the call has been
+    // delivered, or the time-out passed; false then. Not bounded by the queue.
+    bool drain(double timeoutSeconds);
+
     // Ends the dispatcher thread (items still queued are dropped) and releases
     // the handlers. Safe with or without the GIL, and from a handler itself.
     void stop();
@@ -71,13 +75,21 @@ public:
     unsigned long long dropped(Channel channel) const;
     unsigned long long delivered(Channel channel) const;
 
-private:
+    // A place in the queue that a drain() waits for.
+    struct Barrier {
+        std::mutex mutex;
+        std::condition_variable reached;
+        bool done = false;
+    };
+
     using Value = std::variant<JointStatusBatch, zarn_robot_namespace::wayPoint_S, zarn_robot_namespace::RobotEventInfo,
-                               double, int>;
+                               double, int, std::shared_ptr<Barrier>>;
     struct Item {
         Channel channel;
         Value value;
     };
+
+private:
     struct Handler {
         py::object callable;
         py::object arg;

@@ -37,6 +37,17 @@ void bindServiceInterface(py::module_& m)
         },
         "Register a one-argument handler for a callback kind (None clears it).");
     c.def(
+        "_drain", [](PyServiceInterface& s, double timeout) { return s.dispatcher().drain(timeout); },
+        py::arg("timeout") = 10.0,
+        "Wait until every callback item queued before this call has been delivered; False on time-out.");
+    c.def(
+        "_facade",
+        [](PyServiceInterface& s) {
+            return py::capsule(static_cast<void*>(s.session()->facade.get()), "zarnrobot.ServiceInterface");
+        },
+        "The C++ ServiceInterface* in a capsule, valid until close(): for C++ code in the same process "
+        "(the benchmark compares a call from C++ and from Python on one connection).");
+    c.def(
         "_post_event",
         [](PyServiceInterface& s, int type, int code, const std::string& text) {
             zarn_robot_namespace::RobotEventInfo e{type, code, text};

@@ -173,7 +173,7 @@ ROWS = [
     ("enter_tcp2canbus_mode", "robotServiceEnterTcp2CanbusMode", "", None, "Enter the TCP-to-CAN-bus mode."),
     ("leave_tcp2canbus_mode", "robotServiceLeaveTcp2CanbusMode", "", None, "Leave the TCP-to-CAN-bus mode."),
     ("set_pos_data_to_canbus", "robotServiceSetRobotPosData2Canbus", "waypoints", None,
-     "Send waypoints in the TCP-to-CAN-bus mode."),
+     "In the TCP-to-CAN-bus mode: send a list of waypoints, or the position of six joint angles."),
     ("set_weave_move", "robotServiceSetWeaveMoveParameters", "weave", None, "Weaving parameters (WeaveMove)."),
     ("set_joint_range_of_motion", "robotServiceSetJointRangeOfMotion", "range", None,
      "Joint range of motion (JointRangeOfMotion)."),

@@ -233,6 +233,11 @@ class Robot:
         with self._lock:
             self._pushes[channel] = bool(enable)
 
+    def wait_callbacks(self, timeout=10.0):
+        """Wait until every callback item that arrived before this call has been handled
+        (False if that took longer than timeout seconds). Not from inside a callback."""
+        return self._si._drain(timeout)
+
     @property
     def dropped(self):
         """Callback items dropped because their queue was full, per kind."""
