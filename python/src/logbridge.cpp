@@ -30,11 +30,10 @@ LogBridge& LogBridge::instance()
 
 void LogBridge::attach(ServiceInterface& facade)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_sinkRegistered) return;
-    // The sink is process-wide and outlives every facade: registering once is enough.
+    // The sink is process-wide and outlives every facade: registering once is
+    // enough. Not under m_mutex: the sink calls onLine with its own lock held.
+    if (m_sinkRegistered.exchange(true)) return;
     facade.robotServiceRegisterLogPrintCallback(&LogBridge::onLine, this);
-    m_sinkRegistered = true;
 }
 
 void LogBridge::onLine(zarn_robot_namespace::LOG_LEVEL level, const char* text, void* arg)

@@ -6,6 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,7 +54,7 @@ private:
     py::object m_handlerArg;
     bool m_stopping = false;
     bool m_busy = false;
-    bool m_sinkRegistered = false;
+    std::atomic<bool> m_sinkRegistered{false};
     unsigned long long m_dropped = 0;
     std::thread m_thread;
 };

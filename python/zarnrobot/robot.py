@@ -11,6 +11,7 @@ from . import errors
 from ._operations import _outputs
 from .errors import ZarnError, check
 from .io import BoardIO, ToolIO
+from .track import Track
 
 log = logging.getLogger("zarnrobot")
 
@@ -111,8 +112,6 @@ class Robot:
         self._closing = threading.Event()
         self.io = BoardIO(self)
         self.tool_io = ToolIO(self)
-        from .track import Track
-
         self.track = Track(self)
         if self._reconnect:
             self._si._set_handler(_EVENT, _event_handler(weakref.ref(self)))
