@@ -17,3 +17,9 @@ case "$flags" in
   *) echo "pkg-config gave: $flags" >&2; exit 1 ;;
 esac
 readelf -d "$scratch/prefix/lib/libzarnrobotcontroller.so" | grep -q 'SONAME.*libzarnrobotcontroller.so.2'
+# The Python package, when it was built, imports from the prefix on its own.
+package=$(find "$scratch/prefix" -type d -name zarnrobot -path '*-packages/*' | head -n 1)
+if [ -n "$package" ]; then
+  PYTHONPATH=$(dirname "$package") /usr/bin/python3 -c "import zarnrobot; zarnrobot.Robot().close()"
+  echo "python: $package"
+fi
