@@ -7,7 +7,8 @@ build=${1:-"$root/build"}
 shift || true
 
 packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-dev libgmock-dev libbenchmark-dev
-          liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three libcli11-dev)
+          liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three libcli11-dev
+          pybind11-dev python3-dev python3-pytest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -117,6 +117,10 @@ public:
     // Counts a loss and wakes every pending wait; called on the event-27 path
     // of a closed connection and by logout.
     void wakeWaitsOnLinkLoss();
+    // Ends a blocking move of another thread as a lost connection ends it
+    // (10004): its arrival event cannot come over a closed link. The
+    // application sees no event 27, since a logout is not a lost connection.
+    void endMoveWaitsOnLogout();
     // Returns once every robot event queued for the application has been
     // handed to it, so that logout is the last word; a no-op on the event thread.
     void drainApplicationEvents();

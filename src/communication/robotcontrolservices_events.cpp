@@ -109,6 +109,15 @@ void RobotControlServices::wakeWaitsOnLinkLoss()
     }
 }
 
+void RobotControlServices::endMoveWaitsOnLogout()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+        pushEventToMoveFinishEventQueue(RobotEvent_socketDisconnected);
+    }
+    m_moveFinish.condition.notify_all();
+}
+
 void RobotControlServices::drainApplicationEvents()
 {
     if (std::this_thread::get_id() == m_eventThread.get_id()) return;

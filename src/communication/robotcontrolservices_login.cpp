@@ -75,12 +75,14 @@ int RobotControlServices::loginService(const char* host, int port, const std::st
 }
 
 // Besides closing the link: a wait of another thread ends at once with 10004
-// rather than at its deadline, and every robot event that arrived before the
-// logout has reached the application when it returns, none after.
+// rather than at its deadline (a blocking move too), and every robot event
+// that arrived before the logout has reached the application when it returns,
+// none after.
 int RobotControlServices::logoutService()
 {
     disconnectRobotServer();
     wakeWaitsOnLinkLoss();
+    endMoveWaitsOnLogout();
     drainApplicationEvents();
     return ErrCode_Success;
 }

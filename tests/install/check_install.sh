@@ -23,3 +23,9 @@ case "$fk" in
   *'"ok":true'*'"position_m":[0.0,-0.2155,0.985]'*) echo "zarnctl: $fk" ;;
   *) echo "installed zarnctl gave: $fk" >&2; exit 1 ;;
 esac
+# The Python package, when it was built, imports from the prefix on its own.
+package=$(find "$scratch/prefix" -type d -name zarnrobot -path '*-packages/*' | head -n 1)
+if [ -n "$package" ]; then
+  PYTHONPATH=$(dirname "$package") /usr/bin/python3 -c "import zarnrobot; zarnrobot.Robot().close()"
+  echo "python: $package"
+fi

@@ -1,5 +1,6 @@
 // How a blocking move ends: by the event the controller pushes after
 // accepting it, or by a failed request.
+#include <atomic>
 #include <future>
 #include <optional>
 #include <thread>
@@ -149,6 +150,26 @@ TEST_F(BlockingMoveTest, StopFromAnotherThreadEndsTheBlockingMove)
     EXPECT_EQ(robot.robotMoveStop(), 0);
     EXPECT_EQ(mover.get(), std::optional<int>(21300));
     EXPECT_EQ(log.levelOf("sdk log: user ready call move slow stop and board event."), 0);
+}
+
+TEST_F(BlockingMoveTest, LogoutOfAnotherThreadEndsTheWait)
+{
+    // The arrival event can no longer come: the move ends as after a lost
+    // connection, and the application sees no event 27 (a logout is no loss).
+    std::atomic<int> disconnectEvents{0};
+    robot.robotServiceRegisterRobotEventInfoCallback(
+        [](const zr::RobotEventInfo* e, void* n) {
+            if (e->eventType == zr::RobotEvent_socketDisconnected) ++*static_cast<std::atomic<int>*>(n);
+        },
+        &disconnectEvents);
+    fake.respond(kMove, commonResult(0));
+    auto mover = std::async(std::launch::async, [this] { return blockingJointMove(); });
+    ASSERT_TRUE(fake.waitForCommand(kMove, 2s).has_value());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(robot.robotServiceLogout(), 0);
+    EXPECT_EQ(mover.get(), std::optional<int>(zr::ErrCode_SocketDisconnect));
+    EXPECT_EQ(disconnectEvents.load(), 0);
+    robot.robotServiceRegisterRobotEventInfoCallback(nullptr, nullptr);
 }
 
 }  // namespace

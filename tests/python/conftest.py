@@ -1,0 +1,83 @@
+"""Fixtures of the binding tests: the bundled simulator on an ephemeral port."""
+
+import os
+import subprocess
+import sys
+import time
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.environ.get("ZARN_BUILD_DIR", os.path.join(HERE, "..", "..", "build"))
+if not any(os.path.isdir(os.path.join(p, "zarnrobot")) for p in sys.path if p):
+    sys.path.insert(0, os.path.join(BUILD, "python"))
+
+SIM_PATH = os.environ.get("ZARN_SIM_PATH", os.path.join(BUILD, "tools", "controller-sim", "zarn-controller-sim"))
+
+
+class Simulator:
+    """The simulator as a child process; restartable on the same port."""
+
+    def __init__(self, *args):
+        self.args = list(args)
+        self.port = 0
+        self.proc = None
+
+    def start(self, port=0):
+        if not os.access(SIM_PATH, os.X_OK):
+            pytest.skip(f"simulator not built at {SIM_PATH}")
+        cmd = [SIM_PATH, "--port", str(port), "--log-level", "error"] + self.args
+        deadline = time.monotonic() + 10
+        while True:
+            self.proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            line = self.proc.stdout.readline()
+            if "listening on" in line:
+                self.port = int(line.rsplit(":", 1)[1])
+                return self
+            # The fixed port of a restart may still be held for a moment.
+            self.proc.wait(timeout=5)
+            if port == 0 or time.monotonic() > deadline:
+                raise RuntimeError(f"simulator did not start: {line!r}")
+            time.sleep(0.1)
+
+    def stop(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if self.proc is not None:
+            self.proc.stdout.close()
+        self.proc = None
+
+    def restart(self):
+        port = self.port
+        self.stop()
+        return self.start(port)
+
+
+@pytest.fixture
+def sim():
+    s = Simulator().start()
+    yield s
+    s.stop()
+
+
+@pytest.fixture
+def robot(sim):
+    import zarnrobot
+
+    with zarnrobot.Robot("127.0.0.1", sim.port) as r:
+        yield r
+
+
+def wait_for(predicate, timeout=10.0, interval=0.01):
+    """Polls until predicate() is true; bounded, generous for a loaded machine."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(interval)
+    return predicate()
