@@ -6,6 +6,7 @@ set(ZARN_DOCS_DIR ${PROJECT_BINARY_DIR}/docs)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/Doxyfile.in ${ZARN_DOCS_DIR}/Doxyfile @ONLY)
 if(DOXYGEN_FOUND)
   add_custom_target(docs
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZARN_DOCS_DIR}/html
     COMMAND ${DOXYGEN_EXECUTABLE} ${ZARN_DOCS_DIR}/Doxyfile
     COMMAND ${CMAKE_COMMAND} -E echo "API reference: ${ZARN_DOCS_DIR}/html/index.html"
     WORKING_DIRECTORY ${ZARN_DOCS_DIR}

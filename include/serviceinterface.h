@@ -112,6 +112,24 @@ typedef void (*RobotLogPrintCallback)(zarn_robot_namespace::LOG_LEVEL level, con
  * - Local computations (kinematics, frames, calibration) and the motion
  *   settings do not block and need no connection.
  *
+ * @section si_moves Results of moves
+ * Moves take the process-wide motion settings and offset, unless given a
+ * `MoveProfile_t`. With `isBlock` false a move returns once the controller
+ * accepted it (up to 1.5 s). With `isBlock` true it returns only when the
+ * move has ended, without a time-out:
+ * - 0 when the arm reached the target (robot event 22);
+ * - 10004 when the connection is lost (or was down before the move was sent);
+ * - 20008 after a collision (event 8), 20026 after a controller fault (event 26),
+ *   20000 + the event type after a controller event 1001–1299 or a hardware
+ *   event 2001–2999 (except 2123), 21300 after a stop (event 1300), 21301 for
+ *   another ending event.
+ *
+ * Failures before the move runs: 10002 for a null array, 10020 when the
+ * request cannot be built, or a @ref si_codes "request code". Stop a blocking
+ * move from another thread with `robotMoveStop()` or `robotMoveFastStop()`.
+ * Blocking moves of several threads at once share one queue of ending events
+ * per connection: each event ends one of them.
+ *
  * @section si_threads Threads
  * Any application thread may call any operation at any time; no exception
  * leaves the library. The joint-status, waypoint, end-speed and MoveP
@@ -1159,38 +1177,22 @@ public:
     ///@}
 
     /* ---------- motion execution ---------- */
-    /**
-     * @name Motion execution
-     * Moves take the process-wide motion settings and offset, unless given a
-     * `MoveProfile_t`. With `isBlock` false a move returns once the controller
-     * accepted it (up to 1.5 s). With `isBlock` true it returns only when the
-     * move has ended, without a time-out:
-     * - 0 when the arm reached the target (robot event 22);
-     * - 10004 when the connection is lost (also before the move was sent);
-     * - 20008 after a collision (event 8), 20026 after a controller fault (event 26),
-     *   20000 + the event type after a controller event 1001–1299 or a hardware
-     *   event 2001–2999 (except 2123), 21300 after a stop (event 1300), 21301 for
-     *   another ending event.
-     *
-     * Stop a blocking move from another thread with `robotMoveStop()` or
-     * `robotMoveFastStop()`. Failures before the move runs: 10002 for a null
-     * array, 10020 when the request cannot be built, or a @ref si_codes "request code".
-     * Blocking moves of several threads at once share one ending event queue
-     * per connection: each event ends one of them.
-     */
+    /// @name Motion execution
+    /// Joint, line, track and follow moves, teach jogging and move control;
+    /// @ref si_moves "results of moves" lists what a move returns.
     ///@{
     /**
      * @brief Joint move to a waypoint's joint angles.
      * @param wayPoint The target; its joint angles (rad) are used, its pose anchors the global offset.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations.
+     * @return @ref si_moves "As for every move".
      */
     int robotServiceJointMove(zarn_robot_namespace::wayPoint_S& wayPoint, bool isBlock);
     /**
      * @brief Joint move to six joint angles.
      * @param jointAngle Six joint angles, rad.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations; 10002 for a null array or non-finite angles.
+     * @return @ref si_moves "As for every move"; 10002 for a null array or non-finite angles.
      */
     int robotServiceJointMove(double* jointAngle, bool isBlock);
     /**
@@ -1198,7 +1200,7 @@ public:
      * @param moveProfile Joint limits (rad/s, rad/s²), tool and offset of this move.
      * @param jointAngle Six joint angles, rad.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations; 10002 for a null array or non-finite angles.
+     * @return @ref si_moves "As for every move"; 10002 for a null array or non-finite angles.
      */
     int robotServiceJointMove(zarn_robot_namespace::MoveProfile_t& moveProfile, double* jointAngle, bool isBlock);
     /**
@@ -1208,14 +1210,14 @@ public:
      * forward kinematics of its joint angles.
      * @param[in,out] wayPoint The target; its joint angles (rad) are used.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations.
+     * @return @ref si_moves "As for every move".
      */
     int robotServiceLineMove(zarn_robot_namespace::wayPoint_S& wayPoint, bool isBlock);
     /**
      * @brief Line move of the flange to the pose of six joint angles.
      * @param jointAngle Six joint angles, rad.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations; 10002 for a null array or non-finite angles.
+     * @return @ref si_moves "As for every move"; 10002 for a null array or non-finite angles.
      */
     int robotServiceLineMove(double* jointAngle, bool isBlock);
     /**
@@ -1223,7 +1225,7 @@ public:
      * @param moveProfile End limits (m/s, m/s²), tool and offset of this move.
      * @param jointAngle Six joint angles, rad.
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations; 10002 for a null array or non-finite angles.
+     * @return @ref si_moves "As for every move"; 10002 for a null array or non-finite angles.
      */
     int robotServiceLineMove(zarn_robot_namespace::MoveProfile_t& moveProfile, double* jointAngle, bool isBlock);
     /**
@@ -1237,7 +1239,7 @@ public:
      * @brief Track move through the whole global waypoint list (which stays as it is).
      * @param subMoveMode Kind of track (arc, MoveP, spline, ...).
      * @param isBlock true: return when the move has ended.
-     * @return As described for the motion operations; 10022 with fewer than three
+     * @return @ref si_moves "As for every move"; 10022 with fewer than three
      *         points in the list (nothing sent).
      */
     int robotServiceTrackMove(zarn_robot_namespace::move_track subMoveMode, bool isBlock);
@@ -1331,8 +1333,8 @@ public:
     /// @name Relative and target-position moves
     /// The current pose is read from the controller (a request), the target
     /// computed locally, then run as a joint or line move with the global
-    /// settings; `isBlock` and the results are those of the motion
-    /// operations. A failed read or computation sends no move.
+    /// settings; `isBlock` and the results are those of every move
+    /// (@ref si_moves). A failed read or computation sends no move.
     ///@{
     /**
      * @brief Reads the current joint angles and their flange pose.
@@ -1347,7 +1349,7 @@ public:
      * @param relativeMove The displacement (`relativePosition`, m); its orientation and
      *        enable flag are ignored.
      * @param isBlock true: return when the move has ended.
-     * @return As the motion operations; 10002 for another frame type; the user frame's
+     * @return @ref si_moves "As for every move"; 10002 for another frame type; the user frame's
      *         check code; 10012 when the target has no joint solution.
      */
     int robotMoveLineToTargetPositionByRelative(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem,
@@ -1359,7 +1361,7 @@ public:
      * @param relativeMove The displacement (`relativePosition`, m); its orientation and
      *        enable flag are ignored.
      * @param isBlock true: return when the move has ended.
-     * @return As the motion operations; 10002 for another frame type; the user frame's
+     * @return @ref si_moves "As for every move"; 10002 for another frame type; the user frame's
      *         check code; 10012 when the target has no joint solution.
      */
     int robotMoveJointToTargetPositionByRelative(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem,
@@ -1384,7 +1386,7 @@ public:
      * @param toolEndPosition Target tool position in that frame, m.
      * @param toolInEndDesc The tool (TCP relative to the flange).
      * @param isBlock true: return when the move has ended.
-     * @return As the motion operations, or a code of `getJointAngleByTargetPositionKeepCurrentOri`.
+     * @return @ref si_moves "As for every move", or a code of `getJointAngleByTargetPositionKeepCurrentOri`.
      */
     int robotMoveLineToTargetPosition(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
                                       const zarn_robot_namespace::Pos& toolEndPosition,
@@ -1395,7 +1397,7 @@ public:
      * @param toolEndPosition Target tool position in that frame, m.
      * @param toolInEndDesc The tool (TCP relative to the flange).
      * @param isBlock true: return when the move has ended.
-     * @return As the motion operations, or a code of `getJointAngleByTargetPositionKeepCurrentOri`.
+     * @return @ref si_moves "As for every move", or a code of `getJointAngleByTargetPositionKeepCurrentOri`.
      */
     int robotMoveJointToTargetPosition(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord,
                                        const zarn_robot_namespace::Pos& toolEndPosition,
@@ -1422,7 +1424,7 @@ public:
      * @param rotateAxis Axis direction, three values in that frame.
      * @param rotateAngle Angle, rad.
      * @param isBlock true: return when the move has ended.
-     * @return As the motion operations; 10002 for a null axis or another frame type;
+     * @return @ref si_moves "As for every move"; 10002 for a null axis or another frame type;
      *         10017 when the axis cannot be converted (the line "baseRotateAxis" and
      *         the converted axis then also go to standard output).
      */

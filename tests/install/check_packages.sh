@@ -3,12 +3,15 @@
 # scratch root (nothing is installed on the machine), checks their versions
 # and dependencies, builds and runs a consumer against the root
 # (consumer_check.sh) and runs the packaged programs from it.
-# Usage: check_packages.sh <build-dir> <scratch-dir> <version> <libdir>
+# Usage: check_packages.sh <build-dir> <scratch-dir> <version> <libdir> [program...]
+# Each program named must be packaged and answer --help.
 set -euo pipefail
 build=$1
 scratch=$2
 version=$3
 libdir=$4
+shift 4
+programs=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$scratch"
 mkdir -p "$scratch/root"
@@ -37,12 +40,8 @@ done
 bash "$here/consumer_check.sh" "$scratch/root/usr" "$libdir" "$version" "$scratch"
 
 export LD_LIBRARY_PATH="$scratch/root/usr/$libdir"
-for program in zarnctl zarn-controller-sim; do
-  if [ -x "$scratch/root/usr/bin/$program" ]; then
-    "$scratch/root/usr/bin/$program" --help >"$scratch/$program.help"
-    echo "$program --help: $(head -1 "$scratch/$program.help")"
-  elif [ "$program" = zarn-controller-sim ] || [ -d "$here/../../tools/cli" ]; then
-    echo "$program is missing from the packages" >&2
-    exit 1
-  fi
+for program in "${programs[@]}"; do
+  [ -x "$scratch/root/usr/bin/$program" ] || { echo "$program is missing from the packages" >&2; exit 1; }
+  "$scratch/root/usr/bin/$program" --help >"$scratch/$program.help"
+  echo "$program --help: $(head -1 "$scratch/$program.help")"
 done
