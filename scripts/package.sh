@@ -2,19 +2,26 @@
 # Builds the Debian packages (libzarnrobotcontroller2, libzarnrobotcontroller-dev,
 # zarn-robot-tools and, when the bindings are built, python3-zarnrobot) into
 # build/packages/ and checks them with lintian, which fails on any error.
-# Reuses an existing build tree; installs what is missing (lintian included).
+# Reuses an existing build tree; installs what is missing (lintian and help2man
+# included).
 # Usage: scripts/package.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 
-if ! command -v lintian >/dev/null; then
-  echo "package: installing lintian"
+# lintian judges the packages; help2man writes the programs' manual pages.
+missing=()
+for p in lintian help2man; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "package: installing ${missing[*]}"
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq lintian >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+# Configures again (so help2man is found) and builds what is out of date.
 "$root/scripts/setup.sh" "$build"
 
 out="$build/packages"
