@@ -2,8 +2,13 @@
 # The main job: set up and build, start the controller simulator on loopback,
 # run the quick-start application against it, stop the simulator.
 # Usage: scripts/quickstart.sh [build-dir]
+#        scripts/quickstart.sh --view [build-dir]   the live browser view instead (scripts/view.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--view" ]; then
+  shift
+  exec bash "$root/scripts/view.sh" "$@"
+fi
 build=${1:-"$root/build"}
 "$root/scripts/setup.sh" "$build" >/dev/null
 

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 shift || true
 
-packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-dev libgmock-dev libbenchmark-dev liborocos-kdl-dev)
+packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-dev libgmock-dev libbenchmark-dev
+          liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three)
 missing=()
 # dpkg-dev and file: dpkg-shlibdeps for the Debian packages (the install test builds them).
 packages+=(dpkg-dev file)

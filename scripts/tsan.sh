@@ -2,7 +2,7 @@
 # The thread-sanitizer run of CI: every suite in which threads meet — the
 # controller link (transport, request core, events, waits), the facade, the
 # reliability suites (faults, stress and soak at their reduced counts, fuzz
-# replays, bad input) and the kinematic model's threads — built with
+# replays, bad input), the kinematic model's threads and the browser view — built with
 # -fsanitize=thread and run; any report fails the run. The whole suite under
 # TSan: scripts/test.sh build-tsan -DZARN_SANITIZE=thread.
 # Usage: scripts/tsan.sh [build-dir]
@@ -17,7 +17,10 @@ for dir in communication facade reliability; do
   for src in "$root"/tests/$dir/*_test.cpp; do programs+=("${dir}_$(basename "$src" .cpp)"); done
 done
 programs+=(kinematics_model_threads_test)
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" >/dev/null
+# The browser view's threads (feed, page server, controller link); its tests
+# start the view and the simulator, so those are built too.
+for src in "$root"/tests/view/*_test.cpp; do programs+=("view_$(basename "$src" .cpp)"); done
+cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" zarn-view zarn-controller-sim >/dev/null
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 failed=0

@@ -1,0 +1,215 @@
+#pragma once
+
+// Starts zarn-view as a child process, the way a user does, and reads the
+// address it serves from its ready line.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "sim/sim_harness.h"
+
+namespace viewtest {
+
+using simtest::Clock;
+using simtest::Millis;
+
+// The built view: $ZARN_VIEW_PATH, else next to the test's build tree.
+inline std::string viewPath()
+{
+    if (const char* env = std::getenv("ZARN_VIEW_PATH"))
+        if (*env)
+            return env;
+    const std::string sim = simtest::simulatorPath();
+    return sim.substr(0, sim.rfind("/controller-sim/")) + "/zarn-view/zarn-view";
+}
+
+class ViewProcess {
+public:
+    explicit ViewProcess(const std::vector<std::string>& args)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        const std::string path = viewPath();
+        std::vector<std::string> all = {path, "--listen", "127.0.0.1:0"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0) {
+            pid_ = -1;
+            ::close(out[0]);
+            return;
+        }
+        readReadyLine(out[0]);
+        ::close(out[0]);
+    }
+
+    ~ViewProcess()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        const auto deadline = Clock::now() + Millis(5000);
+        while (Clock::now() < deadline) {
+            if (::waitpid(pid_, &status_, WNOHANG) == pid_)
+                return;
+            std::this_thread::sleep_for(Millis(10));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    ViewProcess(const ViewProcess&) = delete;
+    ViewProcess& operator=(const ViewProcess&) = delete;
+
+    bool ready() const { return port_ > 0; }
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+
+    // Sends SIGTERM and waits; true when the view exited with status 0 in time.
+    bool stopCleanly(Millis timeout)
+    {
+        ::kill(pid_, SIGTERM);
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+            }
+            std::this_thread::sleep_for(Millis(10));
+        }
+        return false;
+    }
+
+private:
+    void readReadyLine(int fd)
+    {
+        const auto deadline = Clock::now() + Millis(10000);
+        std::string line;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, simtest::remainingMs(deadline)) <= 0)
+                return;
+            char buf[256];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0)
+                return;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        const std::string marker = "zarn-view: serving http://127.0.0.1:";
+        if (line.rfind(marker, 0) == 0)
+            port_ = std::atoi(line.c_str() + marker.size());
+    }
+
+    pid_t pid_ = -1;
+    int port_ = -1;
+    int status_ = 0;
+};
+
+// GET /api/state of a view; null on failure.
+inline nlohmann::json viewState(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(5, 0);
+    const auto res = client.Get("/api/state");
+    if (!res || res->status != 200)
+        return nlohmann::json();
+    return nlohmann::json::parse(res->body, nullptr, false);
+}
+
+// Polls `probe` every 50 ms until it holds or `timeout` passes.
+template <class Probe>
+bool eventually(Probe probe, Millis timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!probe()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(Millis(50));
+    }
+    return true;
+}
+
+// The pid of this process's child that runs the program at `path`, or -1.
+inline pid_t childRunning(const std::string& path)
+{
+    char wanted[PATH_MAX];
+    if (!::realpath(path.c_str(), wanted))
+        return -1;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return -1;
+    pid_t found = -1;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        const std::string dir = std::string("/proc/") + entry->d_name;
+        char exe[PATH_MAX];
+        const ssize_t len = ::readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+        if (len <= 0 || std::string(exe, static_cast<std::size_t>(len)) != wanted)
+            continue;
+        FILE* stat = std::fopen((dir + "/stat").c_str(), "r");
+        if (!stat)
+            continue;
+        char buf[512];
+        const std::size_t n = std::fread(buf, 1, sizeof buf - 1, stat);
+        std::fclose(stat);
+        buf[n] = '\0';
+        const char* p = std::strrchr(buf, ')');
+        int parent = 0;
+        if (p && std::sscanf(p + 2, "%*c %d", &parent) == 1 && parent == ::getpid()) {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// CPU time (user plus system) a process has used, in seconds.
+inline double cpuSeconds(pid_t pid)
+{
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return -1;
+    char buf[1024];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    // Fields after the command name, which ends with the last ')'.
+    const char* p = std::strrchr(buf, ')');
+    if (!p)
+        return -1;
+    unsigned long utime = 0, stime = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace viewtest

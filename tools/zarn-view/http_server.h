@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "options.h"
+#include "state_feed.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace zarnview {
+
+// The three.js files the page loads, read once at start.
+struct ThreeFiles {
+    std::string three;
+    std::string orbitControls;
+};
+bool loadThreeFiles(const std::string& dir, ThreeFiles& files, std::string& error);
+
+// Runs a page command ("pause", "continue", "stop"); the library's code and
+// its text.
+using ControlHandler = std::function<int(const std::string& command, std::string& text)>;
+
+// Serves the page, the three.js files, the state as JSON and the live stream
+// (Server-Sent Events). Only the control handler changes anything, and it is
+// reachable only when given.
+class PageServer {
+public:
+    PageServer(const Options& options, StateFeed& feed, ThreeFiles three, ControlHandler control);
+    ~PageServer();
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+
+    // Binds the listening socket; the port (a free one for port 0), or -1.
+    int bind(std::string& error);
+    void start();
+    void stop();
+
+private:
+    void addRoutes();
+    bool hostAllowed(const std::string& host) const;
+
+    const Options options_;
+    StateFeed& feed_;
+    const ThreeFiles three_;
+    const ControlHandler control_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace zarnview

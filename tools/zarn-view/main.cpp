@@ -1,0 +1,121 @@
+// zarn-view: a live 3D view of the arm in the browser. It logs in through the
+// library like any application and serves a page that follows the arm.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <pthread.h>
+
+#include "controller_link.h"
+#include "http_server.h"
+#include "live_state.h"
+#include "options.h"
+#include "state_feed.h"
+
+namespace {
+
+// SIGINT and SIGTERM are blocked in every thread, the main thread included
+// (threads inherit the mask set before any of them starts), and the main
+// thread takes them with sigwait(): no handler runs on an arbitrary thread,
+// and no thread blocked where a sanitizer defers signals (accept(), for one)
+// can hold a stop back.
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+bool blockSignals()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const sigset_t stop = stopSignals();
+    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0 && ::pthread_sigmask(SIG_BLOCK, &stop, nullptr) == 0;
+}
+
+void waitForStopSignal()
+{
+    const sigset_t stop = stopSignals();
+    int signal = 0;
+    while (::sigwait(&stop, &signal) != 0) {
+    }
+}
+
+zarnview::ControlHandler controlHandler(zarnview::ControllerLink& link)
+{
+    using zarnview::MoveCommand;
+    return [&link](const std::string& command, std::string& text) {
+        const MoveCommand move = command == "pause"      ? MoveCommand::Pause
+                                 : command == "continue" ? MoveCommand::Continue
+                                                         : MoveCommand::Stop;
+        const int code = link.moveControl(move);
+        text = link.errorText(code);
+        return code;
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zarnview;
+
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zarn-view: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    ThreeFiles three;
+    if (!loadThreeFiles(options.threeDir, three, error)) {
+        std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
+        return 1;
+    }
+    if (!blockSignals()) {
+        std::perror("zarn-view: signal setup");
+        return 1;
+    }
+
+    PageConfig config;
+    config.allowControl = options.allowControl;
+    for (int i = 0; i < 3; ++i)
+        config.tool[i] = options.tool[i];
+    config.trailSeconds = options.trailSeconds;
+    config.maxRate = options.maxRate;
+
+    LiveState live;
+    live.setController(options.controllerHost + ":" + std::to_string(options.controllerPort));
+    StateFeed feed(live, config);
+    ControllerLink link(options, live);
+    PageServer server(options, feed, std::move(three), options.allowControl ? controlHandler(link) : ControlHandler());
+
+    const int port = server.bind(error);
+    if (port < 0) {
+        std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
+        return 1;
+    }
+    if (!isLoopbackHost(options.listenHost))
+        std::fprintf(stderr, "zarn-view: warning: serving on %s, beyond this machine: whoever reaches it sees the arm%s\n",
+                     options.listenHost.c_str(), options.allowControl ? " and can pause and stop it" : "");
+    feed.start();
+    server.start();
+    link.start();
+    std::printf("zarn-view: serving http://%s:%d/\n", options.listenHost.c_str(), port);
+    std::fflush(stdout);
+
+    waitForStopSignal();
+    // The link first, so that no callback writes while the rest goes down;
+    // then the feed, which releases every streamed page; then the server.
+    link.stop();
+    feed.stop();
+    server.stop();
+    return 0;
+}
