@@ -132,11 +132,24 @@ pkg-config file.")
 
 set(CPACK_COMPONENT_TOOLS_DEPENDS runtime)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(ZARN_TOOL_zarn-controller-sim " - zarn-controller-sim: a controller simulator that speaks the controller
+   protocol on a TCP port and moves a simulated arm, so that applications
+   run without an arm;")
+set(ZARN_TOOL_zarnctl " - zarnctl: a command-line client that runs the library's operations
+   against a controller or the simulator;")
+set(ZARN_TOOL_zarn-view " - zarn-view: a live 3D view of the arm in the browser.")
+set(tool_lines)
+foreach(program zarn-controller-sim zarnctl zarn-view)
+  if(TARGET ${program})
+    string(APPEND tool_lines "\n${ZARN_TOOL_${program}}")
+  endif()
+endforeach()
 set(CPACK_DEBIAN_TOOLS_DESCRIPTION "tools for a six-axis robot-arm controller
-Programs around libzarnrobotcontroller: zarn-controller-sim, a controller
-simulator that speaks the controller protocol on a TCP port and moves a
-simulated arm, so that applications run without an arm, and the
-command-line client and viewer of the library when they are built.")
+Programs around libzarnrobotcontroller:${tool_lines}")
+# The view serves three.js from Debian's package at run time.
+if(TARGET zarn-view)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS libjs-three)
+endif()
 
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
