@@ -12,3 +12,11 @@ elseif(NOT ZARN_SANITIZE STREQUAL "")
 endif()
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# Hardening, as Debian builds its packages (dpkg-buildflags): stack
+# protector, fortified libc calls in optimised builds, read-only relocations
+# bound at load time. Sanitizer builds bring their own instrumentation.
+if(ZARN_SANITIZE STREQUAL "")
+  add_compile_options(-fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()

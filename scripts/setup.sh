@@ -10,6 +10,8 @@ packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-d
           liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three libcli11-dev
           pybind11-dev python3-dev python3-pytest)
 missing=()
+# dpkg-dev and file: dpkg-shlibdeps for the Debian packages (the install test builds them).
+packages+=(dpkg-dev file)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -22,4 +24,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" "$@" >/dev/null
+# scripts/docs.sh needs a configured tree only.
+[ -n "${ZARN_SETUP_CONFIGURE_ONLY:-}" ] && exit 0
 cmake --build "$build" -j "$(nproc)"
