@@ -35,7 +35,10 @@ bool serializeToNewArray(const google::protobuf::Message& message, char** out, i
     if (size > static_cast<size_t>(INT_MAX)) return false;
     char* buffer = new (std::nothrow) char[size];
     if (buffer == nullptr) return false;
-    if (!message.SerializeToArray(buffer, static_cast<int>(size))) {
+    // The sizes were just computed and cached: a second walk of a large
+    // message (a track of thousands of points) would only repeat them.
+    uint8_t* const end = message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(buffer));
+    if (end != reinterpret_cast<uint8_t*>(buffer) + size) {
         delete[] buffer;
         return false;
     }

@@ -290,8 +290,11 @@ long RobotCommunicationClient::sendCommunicationData(int fd, const char* data, i
     while (done < len) {
         const int chunk = (len - done < IO_CHUNK_SIZE) ? len - done : IO_CHUNK_SIZE;
         // MSG_NOSIGNAL: a peer that went away must fail the send, not raise
-        // SIGPIPE in the application.
-        const ssize_t n = send(fd, data + done, static_cast<size_t>(chunk), MSG_NOSIGNAL);
+        // SIGPIPE in the application. MSG_MORE on every chunk but the last
+        // lets the kernel fill whole segments of a large frame instead of
+        // waking the peer for every 1024 bytes; the bytes are the same.
+        const int flags = MSG_NOSIGNAL | (done + chunk < len ? MSG_MORE : 0);
+        const ssize_t n = send(fd, data + done, static_cast<size_t>(chunk), flags);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n;
         done += static_cast<int>(n);
