@@ -35,6 +35,7 @@
 namespace zr = zarn_robot_namespace;
 
 #include "common/loopbackwire.h"
+#include "common/samples.h"
 
 namespace {
 
@@ -45,10 +46,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::microseconds kSettle{500};
 constexpr int kTrackPoints = 24000;
 
-// Per-iteration times of each benchmark, for the medians.
-std::map<std::string, std::vector<double>> g_samples;
-
-void record(const std::string& name, double seconds) { g_samples[name].push_back(seconds); }
+using benchsamples::median;
+using benchsamples::record;
+using benchsamples::timed;
 
 std::string commonOk()
 {
@@ -326,14 +326,6 @@ void buildWithProtobuf(const std::vector<zr::wayPoint_S>& points, std::string& b
     move.SerializeToString(&bytes);
 }
 
-template <typename Work>
-double timed(Work work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // Each iteration: the library builds and sends the track move (and the peer
 // answers), protobuf alone builds and serialises the same message, and the
 // library's codec builds it without sending. The table shows the library's time.
@@ -375,16 +367,9 @@ void BM_TrackMove(benchmark::State& state)
 }
 BENCHMARK(BM_TrackMove)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void printRatio(const char* what, const std::string& measured, const std::string& baseline, double goal)
 {
-    const double m = median(g_samples[measured]), b = median(g_samples[baseline]);
+    const double m = median(measured), b = median(baseline);
     if (m <= 0 || b <= 0) return;
     std::printf("%-10s median %s %.1f us, %s %.1f us: ratio %.2f (goal <= %.2f)\n", what, measured.c_str(), m * 1e6,
                 baseline.c_str(), b * 1e6, m / b, goal);

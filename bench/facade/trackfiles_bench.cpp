@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/samples.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/jointanglefile.h"
 #include "motion/robotmoveservice.h"
@@ -30,22 +31,14 @@ namespace zr = zarn_robot_namespace;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kLines = 100000;
 const double kHome[6] = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
 
-std::map<std::string, std::vector<double>> g_samples;  // seconds per line, per iteration
+// Seconds per line, per iteration.
+void record(const std::string& name, double seconds) { benchsamples::record(name, seconds / kLines); }
 
-void record(const std::string& name, double seconds) { g_samples[name].push_back(seconds / kLines); }
-
-template <typename Work>
-double timed(Work work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using benchsamples::median;
+using benchsamples::timed;
 
 // A file in the temporary directory, removed at exit.
 class BenchFile {
@@ -187,16 +180,9 @@ void BM_JointFileParsing(benchmark::State& state)
 }
 BENCHMARK(BM_JointFileParsing)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void printRatio(const std::string& measured, const std::string& baseline, const char* goal)
 {
-    const double m = median(g_samples[measured]), b = median(g_samples[baseline]);
+    const double m = median(measured), b = median(baseline);
     if (m <= 0 || b <= 0) return;
     std::printf("median per line: %s %.3f us, %s %.3f us: ratio %.2f%s\n", measured.c_str(), m * 1e6,
                 baseline.c_str(), b * 1e6, m / b, goal);
@@ -212,7 +198,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     printRatio("pose file: parse, IK, smoothing, FK, split", "pose file: one IK + one FK", " (goal <= 2.00)");
     printRatio("joint file: checked, parsed, FK", "joint file: lines alone", "");
-    const double perLine = median(g_samples["joint file: checked, parsed, FK"]);
+    const double perLine = median("joint file: checked, parsed, FK");
     if (perLine > 0) std::printf("joint file: %.2f million lines per second (goal >= 1.00)\n", 1e-6 / perLine);
     return 0;
 }

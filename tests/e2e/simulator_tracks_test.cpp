@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../sim/sim_harness.h"
+#include "motionsession.h"
 #include "../support/posefiles.h"
 #include "../support/tempfile.h"
 #include "serviceinterface.h"
@@ -25,29 +26,9 @@ using zarn_test::TempFile;
 
 namespace {
 
-using Joints = std::array<double, 6>;
-
-const Joints kHome = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
-
-struct Events {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<int> types;
-
-    static void onEvent(const zr::RobotEventInfo* event, void* self)
-    {
-        auto* e = static_cast<Events*>(self);
-        std::lock_guard<std::mutex> lock(e->mutex);
-        e->types.push_back(event->eventType);
-        e->changed.notify_all();
-    }
-    bool waitFor(int type, std::chrono::milliseconds timeout)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, timeout,
-                                [&] { return std::find(types.begin(), types.end(), type) != types.end(); });
-    }
-};
+using e2e::Events;
+using e2e::Joints;
+using e2e::kHome;
 
 struct Progress {
     std::mutex mutex;
@@ -65,23 +46,7 @@ protected:
     void SetUp() override
     {
         if (!sim.ready()) GTEST_SKIP() << "simulator not available at " << simtest::simulatorPath();
-        robot.robotServiceRegisterRobotEventInfoCallback(&Events::onEvent, &events);
-        ASSERT_EQ(robot.robotServiceLogin("127.0.0.1", sim.port(), "user", "123456"), 0);
-        zr::ToolDynamicsParam tool;
-        ServiceInterface::initToolDynamicsParamDataType(tool);
-        zr::ROBOT_SERVICE_STATE state;
-        ASSERT_EQ(robot.rootServiceRobotStartup(tool, 6, true, true, 1000, state, true), 0);
-        robot.robotServiceInitGlobalMoveProfile();
-        robot.robotServiceSetNoneToolKinematicsParam();
-        zr::JointVelcAccParam velc, acc;
-        for (int i = 0; i < 6; ++i) {
-            velc.jointPara[i] = 1.5;
-            acc.jointPara[i] = 4.0;
-        }
-        ASSERT_EQ(robot.robotServiceSetGlobalMoveJointMaxVelc(velc), 0);
-        ASSERT_EQ(robot.robotServiceSetGlobalMoveJointMaxAcc(acc), 0);
-        ASSERT_EQ(robot.robotServiceSetGlobalMoveEndMaxLineVelc(0.1), 0);
-        ASSERT_EQ(robot.robotServiceSetGlobalMoveEndMaxLineAcc(1.0), 0);
+        ASSERT_NO_FATAL_FAILURE(e2e::startUpForMotion(robot, sim.port(), events, 0.1));
     }
     void TearDown() override
     {
@@ -90,14 +55,7 @@ protected:
         robot.robotServiceLogout();
     }
 
-    Joints joints()
-    {
-        zr::JointParam j;
-        EXPECT_EQ(robot.robotServiceGetJointAngleInfo(j), 0);
-        Joints q;
-        std::copy(j.jointPos, j.jointPos + 6, q.begin());
-        return q;
-    }
+    Joints joints() { return e2e::jointAngles(robot); }
 
     simtest::SimProcess sim;
     Events events;      // outlive the facade, whose threads call into them

@@ -10,6 +10,7 @@
 #include "robotcommon.pb.h"
 #include "robotcommunication.pb.h"
 #include "sim_harness.h"
+#include "sim_messages.h"
 
 using namespace simtest;
 namespace comm = zarn::robot::communication;
@@ -27,14 +28,6 @@ enum : int {
 };
 
 const Joints kHome = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
-
-template <class M>
-M parsed(const std::string& bytes)
-{
-    M m;
-    EXPECT_TRUE(m.ParseFromString(bytes)) << "does not parse as " << m.GetTypeName();
-    return m;
-}
 
 common::RobotMoveProfile jointProfile(double velocity, double acceleration)
 {
@@ -94,23 +87,6 @@ std::string doubles(const std::vector<double>& values)
     return m.SerializeAsString();
 }
 
-std::string startupPayload()
-{
-    comm::ProtoCommunicationRobotStartupProfile p;
-    for (comm::TcpParam* half : {p.mutable_tcpparam()->mutable_paramautorun(),
-                                 p.mutable_tcpparam()->mutable_parammanual()}) {
-        half->set_positionx(0);
-        half->set_positiony(0);
-        half->set_positionz(0);
-        half->set_payload(0);
-    }
-    p.set_readpose(false);
-    p.set_staticcollisiondetect(false);
-    p.set_collisionclass(6);
-    p.set_maxacc(0);
-    return p.SerializeAsString();
-}
-
 class SimMotion : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,7 +98,7 @@ protected:
     void startUp()
     {
         std::string answer;
-        ASSERT_TRUE(client.request(kStartup, startupPayload(), answer));
+        ASSERT_TRUE(client.request(kStartup, simtest::startupPayload(), answer));
         ASSERT_TRUE(waitEvent(20, Millis(3000)));
         ASSERT_TRUE(waitEvent(42, Millis(1000)));  // joint 6 full-turn setting, after start-up
     }

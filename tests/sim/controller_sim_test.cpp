@@ -6,6 +6,7 @@
 #include "robotcommon.pb.h"
 #include "robotcommunication.pb.h"
 #include "sim_harness.h"
+#include "sim_messages.h"
 
 using namespace simtest;
 namespace comm = zarn::robot::communication;
@@ -21,14 +22,6 @@ enum : int {
     kCollisionCurrent = 36, kDeviceInfo = 38, kSetCollision = 40, kGetSafety = 61, kSetSafety = 62,
     kHandShake = 80, kJoint6Flag = 87, kPause = 91, kContinue = 92, kHeartbeat = 115, kJoint1Flag = 125,
 };
-
-template <class M>
-M parsed(const std::string& bytes)
-{
-    M m;
-    EXPECT_TRUE(m.ParseFromString(bytes)) << "answer does not parse as " << m.GetTypeName();
-    return m;
-}
 
 comm::ProtoRobotCommonResponse commonResult(const std::string& bytes)
 {
@@ -59,23 +52,6 @@ std::string loginPayload()
     login.set_username("user");
     login.set_passwd("pass");
     return login.SerializeAsString();
-}
-
-std::string startupPayload()
-{
-    comm::ProtoCommunicationRobotStartupProfile p;
-    for (comm::TcpParam* half : {p.mutable_tcpparam()->mutable_paramautorun(),
-                                 p.mutable_tcpparam()->mutable_parammanual()}) {
-        half->set_positionx(0);
-        half->set_positiony(0);
-        half->set_positionz(0.1f);
-        half->set_payload(1.5f);
-    }
-    p.set_readpose(true);
-    p.set_staticcollisiondetect(true);
-    p.set_collisionclass(6);
-    p.set_maxacc(50000);
-    return p.SerializeAsString();
 }
 
 class ControllerSim : public ::testing::Test {
@@ -229,7 +205,7 @@ TEST_F(ControllerSim, StartupShutdownAndHandshakeCompleteWithEventsOnEveryConnec
     ASSERT_TRUE(observer.request(kHeartbeat, "", answer));  // observer is registered
 
     // The answer comes first, the completion event after it.
-    ASSERT_TRUE(requester.sendFrame(kStartup, startupPayload()));
+    ASSERT_TRUE(requester.sendFrame(kStartup, simtest::startupPayload({0.1f, 1.5f, true, true, 50000})));
     WireFrame frame;
     ASSERT_TRUE(requester.readFrame(frame, Millis(1500)));
     ASSERT_EQ(frame.command, kStartup);
@@ -416,7 +392,7 @@ TEST_F(ControllerSim, StopsWithStatusZeroOnSigtermAndSigint)
         ASSERT_TRUE(client.connect(sim.port()));
         std::string answer;
         ASSERT_TRUE(client.request(kEnableJointStatus, "", answer));
-        ASSERT_TRUE(client.sendFrame(kStartup, startupPayload()));  // an event still pending
+        ASSERT_TRUE(client.sendFrame(kStartup, simtest::startupPayload({0.1f, 1.5f, true, true, 50000})));  // an event still pending
         EXPECT_EQ(sim.stop(signal, Millis(3000)), 0);
     }
 }

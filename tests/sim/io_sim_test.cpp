@@ -9,6 +9,7 @@
 
 #include "robotcommunication.pb.h"
 #include "sim_harness.h"
+#include "sim_messages.h"
 
 using namespace simtest;
 namespace comm = zarn::robot::communication;
@@ -47,14 +48,6 @@ std::string analogRequest(unsigned addr, float value)
     d->set_type(0);
     d->set_value(value);
     return m.SerializeAsString();
-}
-
-template <class M>
-M parsed(const std::string& bytes)
-{
-    M m;
-    EXPECT_TRUE(m.ParseFromString(bytes)) << "answer does not parse as " << m.GetTypeName();
-    return m;
 }
 
 class IoSim : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "robotcommunication.pb.h"
 #include "robotmovecondition.pb.h"
 #include "sim_harness.h"
+#include "sim_messages.h"
 
 using namespace simtest;
 namespace comm = zarn::robot::communication;
@@ -27,14 +28,6 @@ enum : int {
 };
 
 const Joints kHome = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
-
-template <class M>
-M parsed(const std::string& bytes)
-{
-    M m;
-    EXPECT_TRUE(m.ParseFromString(bytes)) << "does not parse as " << m.GetTypeName();
-    return m;
-}
 
 void setOri(common::Ori* o, double w, double x, double y, double z)
 {
@@ -92,23 +85,6 @@ std::string upload(const std::vector<Joints>& points, int jointCount = 6)
     return m.SerializeAsString();
 }
 
-std::string startupPayload()
-{
-    comm::ProtoCommunicationRobotStartupProfile p;
-    for (comm::TcpParam* half : {p.mutable_tcpparam()->mutable_paramautorun(),
-                                 p.mutable_tcpparam()->mutable_parammanual()}) {
-        half->set_positionx(0.01f);
-        half->set_positiony(-0.02f);
-        half->set_positionz(0.15f);
-        half->set_payload(1.25f);
-    }
-    p.set_readpose(false);
-    p.set_staticcollisiondetect(false);
-    p.set_collisionclass(6);
-    p.set_maxacc(0);
-    return p.SerializeAsString();
-}
-
 std::string excitation(const std::string& file, int type)
 {
     comm::ProtoCommunicationOfflineExcitTraj m;
@@ -132,7 +108,7 @@ protected:
         ASSERT_TRUE(sim.ready());
         ASSERT_TRUE(client.connect(sim.port()));
         std::string answer;
-        ASSERT_TRUE(client.request(kStartup, startupPayload(), answer));
+        ASSERT_TRUE(client.request(kStartup, simtest::startupPayload({0.15f, 1.25f}, 0.01f, -0.02f), answer));
         ASSERT_TRUE(waitEvent(20, Millis(3000)));
         ASSERT_TRUE(waitEvent(42, Millis(1000)));
     }

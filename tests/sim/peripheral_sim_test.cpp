@@ -12,6 +12,7 @@
 #include "robotcommunication.pb.h"
 #include "sensor.pb.h"
 #include "sim_harness.h"
+#include "sim_messages.h"
 
 using namespace simtest;
 namespace comm = zarn::robot::communication;
@@ -25,14 +26,6 @@ enum : int {
     kMaxAcc = 107, kSetRecognition = 112, kGetRecognition = 113, kSetSeam = 116, kGetSeam = 117,
     kSensorData = 128, kCalibrate = 129, kEnablePlan = 130, kAttributes = 131, kZero = 132,
 };
-
-template <class M>
-M parsed(const std::string& bytes)
-{
-    M m;
-    EXPECT_TRUE(m.ParseFromString(bytes)) << "answer does not parse as " << m.GetTypeName();
-    return m;
-}
 
 std::string ints(const std::vector<int>& values)
 {
