@@ -18,8 +18,6 @@ namespace common = zarn::robot::common;
 
 namespace {
 
-using Joints = std::array<double, 6>;
-
 enum : int {
     kEvent = 2, kJointStatusPush = 3, kEnableJointStatus = 4, kJointAngle = 10, kEndSpeedPush = 11,
     kEnableEndSpeed = 12, kStartup = 16, kMove = 22, kTeachStart = 23, kTeachStop = 24, kCurrentState = 26,
@@ -132,19 +130,9 @@ protected:
         return types;
     }
 
-    bool waitEvent(int type, Millis timeout)
-    {
-        const std::vector<int> seen = eventsUntil(type, timeout);
-        return !seen.empty() && seen.back() == type;
-    }
+    bool waitEvent(int type, Millis timeout) { return endedWith(eventsUntil(type, timeout), type); }
 
-    Joints joints()
-    {
-        std::string answer;
-        EXPECT_TRUE(client.request(kJointAngle, "", answer));
-        const auto a = parsed<common::ProtoJointAngleResponse>(answer).jointangle();
-        return {a.joint1(), a.joint2(), a.joint3(), a.joint4(), a.joint5(), a.joint6()};
-    }
+    Joints joints() { return readJoints(client); }
 
     int state()
     {

@@ -20,8 +20,6 @@ namespace mc = zarn::robot::movecondition;
 
 namespace {
 
-using Joints = std::array<double, 6>;
-
 enum : int {
     kEvent = 2, kJointAngle = 10, kStartup = 16, kMove = 22, kAppend = 71, kClear = 72, kRun = 73, kStop = 74,
     kExcitation = 78, kIdentify = 79, kSlowStop = 89, kProgress = 133,
@@ -138,19 +136,9 @@ protected:
         return types;
     }
 
-    bool waitEvent(int type, Millis timeout)
-    {
-        const std::vector<int> seen = eventsUntil(type, timeout);
-        return !seen.empty() && seen.back() == type;
-    }
+    bool waitEvent(int type, Millis timeout) { return endedWith(eventsUntil(type, timeout), type); }
 
-    Joints joints()
-    {
-        std::string answer;
-        EXPECT_TRUE(client.request(kJointAngle, "", answer));
-        const auto a = parsed<common::ProtoJointAngleResponse>(answer).jointangle();
-        return {a.joint1(), a.joint2(), a.joint3(), a.joint4(), a.joint5(), a.joint6()};
-    }
+    Joints joints() { return readJoints(client); }
 
     comm::ProtoCommunicationDynIdentifyResults identification()
     {

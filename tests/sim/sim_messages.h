@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "robotcommon.pb.h"
 #include "robotcommunication.pb.h"
+#include "sim_harness.h"
 
 namespace simtest {
 
@@ -43,6 +47,24 @@ inline std::string startupPayload(const StartupSettings& s = {}, float toolX = 0
     p.set_collisionclass(6);
     p.set_maxacc(s.maxAcc);
     return p.SerializeAsString();
+}
+
+using Joints = std::array<double, 6>;
+
+// The arm's joint angles as the simulator answers them.
+inline Joints readJoints(SimClient& client)
+{
+    const int kJointAngle = 10;
+    std::string answer;
+    EXPECT_TRUE(client.request(kJointAngle, "", answer));
+    const auto a = parsed<zarn::robot::common::ProtoJointAngleResponse>(answer).jointangle();
+    return {a.joint1(), a.joint2(), a.joint3(), a.joint4(), a.joint5(), a.joint6()};
+}
+
+// Whether events read until `type` came to it (and not to the time-out).
+inline bool endedWith(const std::vector<int>& seen, int type)
+{
+    return !seen.empty() && seen.back() == type;
 }
 
 }  // namespace simtest
