@@ -28,7 +28,12 @@ zr::ToolInEndDesc parseTool(Context& ctx, const std::vector<std::string>& texts,
     zr::ToolInEndDesc tool{};
     tool.toolInEndOrientation = zr::Ori{1, 0, 0, 0};
     if (texts.empty()) return tool;
-    const PoseInput p = parsePose(texts, degrees);
+    PoseInput p{};
+    try {
+        p = parsePose(texts, degrees);
+    } catch (const UsageError& e) {
+        throw UsageError(std::string("--tool ") + e.what());
+    }
     for (double v : {p.x, p.y, p.z})
         if (std::fabs(v) > kToolReachMax)
             throw UsageError("--tool: " + fixed(v, 3) + " m from the flange is too far (tool offsets are in metres)");
