@@ -101,6 +101,13 @@ TEST_F(ZarnctlTrack, PoseFileRunsWithProgressInTheFilesNumbering)
     EXPECT_NEAR(status["flange"]["position_m"][0].get<double>(), 0.450, 0.015);
     EXPECT_NEAR(status["flange"]["position_m"][1].get<double>(), -0.120, 2e-3);
     EXPECT_NEAR(status["flange"]["position_m"][2].get<double>(), 0.400, 2e-3);
+
+    // On a terminal: the progress line in the same numbering, then the result.
+    const Result tty = zarnctlOnTerminal(sim.at({"track", "run", file("seam.txt", outAndBack())}));
+    ASSERT_EQ(tty.status, 0) << tty.out;
+    EXPECT_NE(tty.out.find("\rtrack run  ["), std::string::npos) << tty.out;
+    EXPECT_NE(tty.out.find(" of 19\033[K"), std::string::npos) << tty.out;
+    EXPECT_NE(tty.out.find("track run: done, 19 points in 2 pieces"), std::string::npos) << tty.out;
 }
 
 TEST_F(ZarnctlTrack, JointFileUploadedAndStartedArrivesAtItsLastPosture)
