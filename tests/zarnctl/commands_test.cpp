@@ -213,7 +213,8 @@ TEST(ZarnctlHelp, EveryCommandHasHelpWithAnExample)
         {"events"},          {"watch"},         {"params", "get"},  {"params", "set", "tool"},
         {"params", "set", "collision"},        {"params", "set", "joint-range"},
         {"move", "joint"},   {"move", "line"},  {"move", "rel"},    {"pause"},          {"continue"},
-        {"stop"},            {"fast-stop"},
+        {"stop"},            {"fast-stop"},     {"track", "run"},   {"track", "upload"}, {"track", "start"},
+        {"track", "stop"},   {"track", "clear"},
     };
     for (auto args : commands) {
         args.push_back("--help");

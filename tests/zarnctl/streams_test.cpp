@@ -2,6 +2,8 @@
 // surviving a lost connection with --reconnect.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "zarnctl_harness.h"
 
 using namespace ctltest;
@@ -15,6 +17,48 @@ std::vector<std::string> portArgs(int port, std::vector<std::string> args)
     args.insert(args.begin(), {"--port", std::to_string(port)});
     return args;
 }
+
+// A controller going down: its port still takes connections and closes
+// each at once, so that a login attempt connects and is then dropped.
+class ClosingListener {
+public:
+    explicit ClosingListener(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0) continue;
+                const int client = ::accept(fd_, nullptr, nullptr);
+                if (client < 0) continue;
+                ::close(client);
+                accepted_.fetch_add(1);
+            }
+        });
+    }
+    ~ClosingListener()
+    {
+        stop_.store(true);
+        thread_.join();
+        ::close(fd_);
+    }
+    bool listening() const { return listening_; }
+    int accepted() const { return accepted_.load(); }
+
+private:
+    int fd_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
 
 TEST(ZarnctlEvents, CountTwoPrintsTheStartupEvents)
 {
@@ -63,7 +107,15 @@ TEST(ZarnctlEvents, LostConnectionEndsWithStatusThreeUnlessReconnecting)
 
     sim.reset();  // the controller goes away
     EXPECT_EQ(plain.wait(Millis(10000)), 3) << plain.err();
-    ASSERT_TRUE(resilient.waitForErr("reconnect attempt", kReady)) << resilient.err();
+    {
+        // A reconnect attempt that connects and is dropped is no second loss
+        // of the stream's connection.
+        ClosingListener dying(port);
+        ASSERT_TRUE(dying.listening());
+        const auto deadline = Clock::now() + Millis(20000);
+        while (dying.accepted() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(Millis(20));
+        ASSERT_GE(dying.accepted(), 1) << resilient.err();
+    }
 
     Simulator again({}, port);  // and comes back on the same port
     ASSERT_TRUE(again.ready());

@@ -78,9 +78,11 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
                 ::_exit(kExitFailed);  // the mover is still blocked in the library
             }
         }
+        if (tick_) tick_();
         if (showProgress) ctx_.out().progress(progress_());
     }
     mover.join();
+    if (tick_) tick_();
     ctx_.out().endProgress();
 
     if (code == 0) return kExitOk;

@@ -21,6 +21,9 @@ public:
 
     // The progress line, asked for every 100 ms (terminal and human output only).
     void showProgress(std::function<std::string()> line) { progress_ = std::move(line); }
+    // Asked every 100 ms while the move runs, and once after it ended, in
+    // every output mode: for results that come in pieces (progress items).
+    void everyTick(std::function<void()> tick) { tick_ = std::move(tick); }
     // What Ctrl-C sends first; a slow stop unless set.
     void setStop(std::string name, Call stop);
 
@@ -34,6 +37,7 @@ private:
 
     Context& ctx_;
     std::function<std::string()> progress_;
+    std::function<void()> tick_;
     std::string stopName_ = "slow stop";
     Call stop_;
 };

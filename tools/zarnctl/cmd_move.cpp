@@ -91,15 +91,6 @@ private:
     double oldLineSpeed_ = 0, oldLineAcc_ = 0;
 };
 
-Joints currentJoints(Context& ctx)
-{
-    zr::JointParam joints{};
-    ctx.check(ctx.robot().robotServiceGetJointAngleInfo(joints), "read joint angles");
-    Joints q{};
-    for (std::size_t i = 0; i < 6; ++i) q[i] = joints.jointPos[i];
-    return q;
-}
-
 // Runs a move blocking (with progress and Ctrl-C) or not, and reports it.
 int execute(Context& ctx, const MoveOptions& options, const Joints& start, const Joints* target,
             const std::function<int(bool block)>& move)

@@ -155,6 +155,11 @@ int runEvents(Context& ctx, const StreamOptions& options)
         waiter.waitUntil(bounds.deadline(), [&feed] { return !feed.empty(); });
         zr::RobotEventInfo event;
         while (!bounds.countReached(printed) && feed.pop(event)) {
+            // The link's own status decides, as for watch: a disconnection
+            // event that comes while connected belongs to an earlier link,
+            // such as a login attempt of the reconnect that a controller
+            // going down accepted and then closed.
+            if (event.eventType == zr::RobotEvent_socketDisconnected && ctx.connected()) continue;
             const char* name = eventName(event.eventType);
             const std::string time = utcNow();
             const Json item{{"kind", "event"},  {"type", event.eventType},         {"name", name},

@@ -41,6 +41,7 @@ void addMoveCommands(CLI::App& app, Registry& registry);        // move, pause, 
 void addKinematicsCommands(CLI::App& app, Registry& registry);  // fk, ik
 void addStreamCommands(CLI::App& app, Registry& registry);      // events, watch
 void addParamsCommands(CLI::App& app, Registry& registry);      // params
+void addTrackCommands(CLI::App& app, Registry& registry);       // track run, upload, start, stop, clear
 
 }  // namespace zarnctl
 

@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     addKinematicsCommands(app, registry);
     addStreamCommands(app, registry);
     addParamsCommands(app, registry);
+    addTrackCommands(app, registry);
 
     try {
         app.parse(argc, argv);

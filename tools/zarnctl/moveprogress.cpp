@@ -18,6 +18,15 @@ double distance(const Joints& a, const Joints& b)
 
 }  // namespace
 
+Joints currentJoints(Context& ctx)
+{
+    zr::JointParam joints{};
+    ctx.check(ctx.robot().robotServiceGetJointAngleInfo(joints), "read joint angles");
+    Joints q{};
+    for (std::size_t i = 0; i < 6; ++i) q[i] = joints.jointPos[i];
+    return q;
+}
+
 std::string progressBar(double fraction)
 {
     const int width = 24;

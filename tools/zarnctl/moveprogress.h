@@ -36,6 +36,9 @@ private:
     Joints latest_;
 };
 
+// The arm's joint angles now, read from the controller.
+Joints currentJoints(Context& ctx);
+
 // "[#####.....]" of a fraction 0..1.
 std::string progressBar(double fraction);
 
