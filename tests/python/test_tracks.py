@@ -123,7 +123,8 @@ def test_an_offline_track_stopped_from_another_thread_raises_motion_interrupted(
 
 @pytest.mark.parametrize("rows_or_text, code", [
     ([HOME] * 5001, 10002),    # more than 5000 waypoints in one call
-    ("0.1,0.2\n0.1 x\n", 10002),
+    ("0.1,0.2\n0.1,abc\n", 10002),  # no number
+    ("0.1 0.2\n", 10002),            # blanks are no separator
     ("", 10001),
     (pathlib.Path("/nonexistent/track.csv"), 10002),
 ])
