@@ -153,6 +153,8 @@ endif()
 
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+# The extension does not link libpython, so shlibdeps cannot see the interpreter it needs.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS ${ZARN_PYTHON_DEPENDS})
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python 3 module for a six-axis robot-arm controller
 The zarnrobot module gives Python programs the whole of
 libzarnrobotcontroller: login, state, parameters, IO, moves, kinematics,

@@ -1433,69 +1433,159 @@ public:
     ///@}
 
     /* ---------- offline tracks and track files ---------- */
-    // One pose of a pose file: the flange waypoint found for it, and the tool
-    // pose as the file gave it (metres, quaternion).
+    /// @name Offline tracks, pose files and dynamics identification
+    /// An offline track is a list of waypoints that the controller keeps and
+    /// runs as one motion: clear it, append to it (from memory or from a
+    /// joint-angle file), start it. A pose file describes a tool path instead;
+    /// the library turns it into joint angles and runs it as MoveP tracks.
+    /// Blocking runs end as @ref si_moves "every move" does.
+    ///@{
+
+    /// One pose of a pose file: the flange waypoint found for it, and the tool pose as the file gave it.
     typedef zarn_robot_namespace::FlangeAndToolInfo FlangeAndToolInfo;
 
-    // Appends waypoints to the offline track kept on the controller; at most
-    // 5000 per call (more: 10002, nothing sent).
+    /**
+     * @brief Appends waypoints to the offline track kept on the controller (one request).
+     * @param wayPointVector The waypoints (joint angles in rad; pose in m and quaternion), at most 5000.
+     * @return 0; 10002 for more than 5000 waypoints (nothing sent); 10020 when the request
+     *         cannot be built; or a @ref si_codes "request code".
+     */
     int robotServiceOfflineTrackWaypointAppend(const std::vector<zarn_robot_namespace::wayPoint_S>& wayPointVector);
-    // Appends the waypoints of a joint-angle file: one line per waypoint, up
-    // to six joint angles (rad) with one separator such as a comma between
-    // them; missing angles are 0, a blank line is the zero posture. The file
-    // is checked whole first and sent in requests of 2000 points. A file that
-    // cannot be opened, a line longer than 64 KiB, a value that is no finite
-    // number or values without a separator give 10002 and send nothing; an
-    // empty file gives 10001. Otherwise the code of the last request.
+    /**
+     * @brief Appends the waypoints of a joint-angle file to the offline track on the controller.
+     *
+     * One line per waypoint: up to six joint angles in radians with one
+     * separator such as a comma between them; missing angles are 0, a blank
+     * line is the zero posture. The file is checked whole before anything is
+     * sent, then sent in requests of 2000 waypoints (up to 1.5 s each).
+     * @param filePath Path of the file on this machine.
+     * @return 0; 10002 when the file cannot be opened, a line is longer than 64 KiB, a value
+     *         is no finite number or values lack a separator (nothing sent); 10001 for an
+     *         empty file or a read error; otherwise the code of the last request sent
+     *         (a failing request ends the upload).
+     */
     int robotServiceOfflineTrackWaypointAppend(const char* filePath);
+    /**
+     * @brief Empties the offline track on the controller.
+     * @return 0, or a @ref si_codes "request code".
+     */
     int robotServiceOfflineTrackWaypointClear();
-    // Runs the uploaded track; with isBlock until it ends (codes as for moves).
+    /**
+     * @brief Runs the uploaded offline track.
+     * @param isBlock true: return when the track has ended (no time-out; stop it from another
+     *        thread with `robotServiceOfflineTrackMoveStop()` or `robotMoveStop()`).
+     * @return @ref si_moves "As for every move": 0 at the end of the track, 21300 when stopped.
+     */
     int robotServiceOfflineTrackMoveStartup(bool isBlock);
+    /**
+     * @brief Stops the running offline track; a blocking start then returns 21300.
+     * @return 0, or a @ref si_codes "request code".
+     */
     int robotServiceOfflineTrackMoveStop();
-    // The position of six joint angles (forward kinematics); 10002 for a null array.
+    /**
+     * @brief Sends the position of six joint angles to the CAN bus, as one waypoint
+     *        (its pose by forward kinematics).
+     * @param jointAngle Six joint angles, rad.
+     * @return 0; 10002 for a null array; a code of `robotServiceRobotFk`; 10020 when the
+     *         request cannot be built; or a @ref si_codes "request code".
+     */
     int robotServiceSetRobotPosData2Canbus(double* jointAngle);
-    // Starts the controller's excitation trajectory trackFile (a file on the
-    // controller); with isBlock until it ends. 10002 for a null name.
+    /**
+     * @brief Starts the controller's excitation trajectory for dynamics identification.
+     * @param trackFile Name of the trajectory file on the controller (not on this machine).
+     * @param type Whether the arm or the tool is identified.
+     * @param subtype Subtype, the controller's value.
+     * @param isBlock true: return when the trajectory has ended (no time-out).
+     * @return @ref si_moves "As for every move"; 10002 for a null name.
+     */
     int startupOfflineExcitTrajService(const char* trackFile, zarn_robot_namespace::Robot_Dyn_identify_traj type,
                                        int subtype, bool isBlock);
-    // The integers the controller identified; result is left as it was on failure.
+    /**
+     * @brief Reads the integers the controller identified from the excitation trajectory.
+     * @param[out] result The values; left as it was on failure.
+     * @return 0; 10005 when the answer cannot be read; or a @ref si_codes "request code"
+     *         (10023 while nothing has been identified).
+     */
     int getDynIdentifyResultsService(std::vector<int>& result);
 
-    // Pose files: one tool pose per line, "x y z roll pitch yaw" in
-    // millimetres and degrees in the base frame, separated by blanks. Every
-    // pose becomes a flange waypoint by inverse kinematics from the previous
-    // one (the first from startJoint) with the tool `tool`.
-    // 0 also for a file without poses; 10002 when the file cannot be opened,
-    // 10001 for a line that is not six finite numbers (it also writes
-    // "StringToPositionAndRpy failed." to standard output) or longer than
-    // 64 KiB, 10017 / 10012 when a pose has no flange pose / no joint angles.
-    // Every failure after the file opened empties the global waypoint list;
-    // points keeps the poses before the failing line.
+    /**
+     * @brief Reads a pose file and finds the flange waypoint of every pose; computed locally,
+     *        no connection needed.
+     *
+     * A pose file holds one tool pose per line: "x y z roll pitch yaw",
+     * position in millimetres and roll, pitch, yaw in degrees, in the base
+     * frame, separated by blanks. Every pose becomes a flange waypoint by
+     * inverse kinematics from the previous one (the first from `startJoint`)
+     * with the tool `tool`. Every failure after the file opened empties the
+     * global waypoint list.
+     * @param filePath Path of the pose file on this machine.
+     * @param startJoint Six joint angles (rad) that seed the inverse kinematics of the first pose.
+     * @param tool The tool (TCP relative to the flange, m) whose point the file describes.
+     * @param[out] points One entry per pose in file order; on failure, the poses before the failing line.
+     * @return 0, also for a file without poses; 10002 when the file cannot be opened; 10001
+     *         for a line that is not six finite numbers (it also writes "StringToPositionAndRpy
+     *         failed." to standard output) or longer than 64 KiB; 10017 when a pose has no
+     *         flange pose; 10012 when it has no joint solution.
+     */
     int HandlePosesFromFile(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
                             std::vector<FlangeAndToolInfo>& points);
-    // Processes a pose file: poses as above, each joint smoothed over the
-    // track by a low-pass filter, flange poses recomputed from the smoothed
-    // joints, and splitIndex = 0, the last pose before every reversal of the
-    // tool path, the last pose. A file without poses gives 10002.
+    /**
+     * @brief Processes a pose file as `moveSorvikTrack` runs it; computed locally, nothing moves.
+     *
+     * Poses as in `HandlePosesFromFile` (mm and degrees); then each joint is
+     * smoothed over the track by a low-pass filter and the flange poses are
+     * recomputed from the smoothed joints.
+     * @param filePath Path of the pose file on this machine.
+     * @param startJoint Six joint angles (rad) that seed the inverse kinematics of the first pose.
+     * @param tool The tool (TCP relative to the flange, m).
+     * @param[out] points One entry per pose in file order.
+     * @param[out] splitIndex 0, the index of the last pose before every reversal of the tool
+     *        path, and the index of the last pose: the pieces run as separate MoveP tracks.
+     * @return As `HandlePosesFromFile`, but 10002 for a file without poses.
+     */
     int sorvikRoadPointHandle(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
                               std::vector<FlangeAndToolInfo>& points, std::vector<int>& splitIndex);
-    // The same, kept for moveSorvikTrack(); firstPoint receives the flange
-    // waypoint of the first pose, where the application moves the arm first.
+    /**
+     * @brief Processes a pose file and keeps it for `moveSorvikTrack()`; computed locally.
+     * @param filePath Path of the pose file on this machine (mm and degrees, as `HandlePosesFromFile`).
+     * @param startJoint Six joint angles (rad) that seed the inverse kinematics of the first pose.
+     * @param tool The tool (TCP relative to the flange, m).
+     * @param[out] firstPoint The flange waypoint of the first pose, where the application
+     *        moves the arm before the run.
+     * @return As the five-argument form.
+     */
     int sorvikRoadPointHandle(const char* filePath, const double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool,
                               zarn_robot_namespace::wayPoint_S& firstPoint);
-    // Processes the file, moves to its first pose (blocking joint move) and
-    // runs each piece between split indices as a blocking CARTESIAN_MOVEP
-    // track with blend radius 0.0003 m (pieces of fewer than five poses are
-    // skipped); the first failing code ends the run. The MoveP progress
-    // callback receives the pose's line index (0-based) in the file. The blend
-    // radius in force before is restored afterwards, on success and on
-    // failure; the global waypoint list holds the last piece. A file without
-    // poses gives 10002 and nothing is sent.
+    /**
+     * @brief Runs a pose file: processes it, moves to its first pose and runs every piece as a MoveP track.
+     *
+     * Blocks until the last piece has ended, without a time-out; stop it
+     * from another thread with `robotMoveStop()`. The first pose is reached by
+     * a blocking joint move; each piece between split indices (see the
+     * five-argument `sorvikRoadPointHandle`) runs as a blocking
+     * CARTESIAN_MOVEP track with blend radius 0.0003 m (pieces of fewer
+     * than five poses are skipped). The MoveP progress callback receives the
+     * index (0-based) of the reached pose's line in the file. The blend radius
+     * in force before is restored afterwards, on success and on failure; the
+     * global waypoint list holds the last piece.
+     * @param filePath Path of the pose file on this machine (mm and degrees, as `HandlePosesFromFile`).
+     * @param startJoint Six joint angles (rad) that seed the inverse kinematics of the first pose.
+     * @param tool The tool (TCP relative to the flange, m).
+     * @return 0; a code of `sorvikRoadPointHandle` (10002 for a file without poses: nothing is
+     *         sent); or the first failing code of a move, @ref si_moves "as for every move".
+     */
     int moveSorvikTrack(const char* filePath, double* startJoint, zarn_robot_namespace::ToolInEndDesc& tool);
-    // Runs what the second sorvikRoadPointHandle prepared (without moving to
-    // the first pose), restores the blend radius and forgets the track however
-    // the run ends; 10002 when nothing is prepared.
+    /**
+     * @brief Runs what the four-argument `sorvikRoadPointHandle` prepared, from where the arm is.
+     *
+     * Blocks as the three-argument form, without moving to the first pose
+     * first. Restores the blend radius and forgets the prepared track however
+     * the run ends.
+     * @return 0; 10002 when nothing is prepared; or the first failing code of a move,
+     *         @ref si_moves "as for every move".
+     */
     int moveSorvikTrack();
+    ///@}
 
     /* ---------- board and tool IO ---------- */
     /**

@@ -481,13 +481,11 @@ struct RobotRecongnitionParam {
 
 /* ---------- pose-file tracks ---------- */
 
-// One pose of a pose file (ServiceInterface::FlangeAndToolInfo): the flange
-// waypoint reached by inverse kinematics, and the tool pose as the file gave
-// it (metres, quaternion of its roll, pitch and yaw).
+/// @brief One pose of a pose file (`ServiceInterface::FlangeAndToolInfo`).
 struct FlangeAndToolInfo {
-    wayPoint_S flangeWaypoint;
-    Pos toolPosition;
-    Ori toolOrientation;
+    wayPoint_S flangeWaypoint;  ///< Flange waypoint reached by inverse kinematics (joints in rad, pose in m).
+    Pos toolPosition;           ///< Tool position as the file gave it, converted to metres.
+    Ori toolOrientation;        ///< Tool orientation: the quaternion of the file's roll, pitch and yaw.
 };
 
 /* ---------- motion and controller enumerations ---------- */

@@ -163,6 +163,15 @@ void bindRecords(py::module_& m)
         m.attr("WayPoint") = r.cls;
     }
     {
+        using S = zr::FlangeAndToolInfo;
+        Record<S> r(m, "FlangeAndToolInfo", "One pose of a pose file: the flange waypoint found for it by inverse "
+                                            "kinematics, and the tool pose as the file gave it (m, quaternion).");
+        r.nested("flangeWaypoint", &S::flangeWaypoint);
+        r.nested("toolPosition", &S::toolPosition);
+        r.nested("toolOrientation", &S::toolOrientation);
+        finish(r);
+    }
+    {
         Record<zr::ToolInEndDesc> r(m, "ToolInEndDesc", "Tool centre point relative to the flange.");
         r.nested("toolInEndPosition", &zr::ToolInEndDesc::toolInEndPosition);
         r.nested("toolInEndOrientation", &zr::ToolInEndDesc::toolInEndOrientation);

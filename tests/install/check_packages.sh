@@ -45,3 +45,14 @@ for program in "${programs[@]}"; do
   "$scratch/root/usr/bin/$program" --help >"$scratch/$program.help"
   echo "$program --help: $(head -1 "$scratch/$program.help")"
 done
+
+# The Python package, when built, lies where Debian's python3 looks and
+# imports from the root with the project version.
+if compgen -G "$scratch/packages/python3-zarnrobot_*.deb" >/dev/null; then
+  site="$scratch/root$(/usr/bin/python3 -c "import sysconfig; print(sysconfig.get_path('platlib', 'deb_system'))")"
+  [ -f "$site/zarnrobot/__init__.py" ] || { echo "python3-zarnrobot does not install into $site" >&2; exit 1; }
+  found=$(PYTHONPATH="$site" /usr/bin/python3 -c \
+    "import zarnrobot; zarnrobot.Robot().close(); print(zarnrobot.__version__, zarnrobot.__file__)")
+  [ "${found%% *}" = "$version" ] || { echo "packaged zarnrobot reports version ${found%% *}, expected $version" >&2; exit 1; }
+  echo "python3-zarnrobot: version $found"
+fi

@@ -31,3 +31,10 @@ def test_live_plot_draws_or_says_why_not(sim, tmp_path):
     result = run("live_plot.py", sim, "--seconds", "1.5", "--save", str(out))
     assert result.returncode == 0, result.stdout + result.stderr
     assert out.exists() or "matplotlib is not installed" in result.stdout
+
+
+def test_posefile_track_shows_its_progress_to_the_end(sim):
+    result = run("posefile_track.py", sim)
+    assert result.returncode == 0, result.stdout + result.stderr
+    for expected in ("55 poses, cut at lines: 1 41 55", "pose 55/55", "torch tip at", "logged out"):
+        assert expected in result.stdout
