@@ -84,6 +84,19 @@ public:
     int encoderAnswers() const { return m_encoderAnswers.load(); }
     int moves() const { return m_moves.load(); }
     int stops() const { return m_stops.load(); }
+    int arrivals() const { return m_arrivals.load(); }
+    int stoppedMoves() const { return m_stoppedMoves.load(); }
+
+    // Called about every millisecond: a move that has run its 4 ms arrives.
+    // Arrival and stop decide under one lock, so each move ends exactly once.
+    void tick(FakeController& fake)
+    {
+        std::lock_guard<std::mutex> lock(m_moveMutex);
+        if (!m_moveRunning || Clock::now() < m_moveEnds) return;
+        m_moveRunning = false;
+        ++m_arrivals;
+        fake.pushFrame(kEventPush, zt::robotEvent(zr::RobotEvent_atTrackTargetPos, 0, "arrived"));
+    }
 
 private:
     std::atomic<int> m_jointStatusAnswers{0};
@@ -92,6 +105,11 @@ private:
     std::atomic<int> m_encoderAnswers{0};
     std::atomic<int> m_moves{0};
     std::atomic<int> m_stops{0};
+    std::atomic<int> m_arrivals{0};
+    std::atomic<int> m_stoppedMoves{0};
+    std::mutex m_moveMutex;
+    bool m_moveRunning = false;
+    Clock::time_point m_moveEnds;
 
 public:
     // IO, peripheral and track requests, and the moves and stops.
@@ -124,17 +142,26 @@ public:
                               static_cast<long long>(request.roadpointvector(0).jointpos(0)) % 2 == 0;
             return zt::Replies{zt::Reply(kTrackAppend, zt::commonResult(even ? 0 : 4))};
         });
-        // A move arrives 2 ms after its answer unless a stop ends it first.
+        // A move runs 4 ms (see tick) unless a stop ends it first. The stop's
+        // events follow its answer; a stop with no move running only completes.
         fake.respondWith(kMove, [this](const zt::Frame&) {
+            std::lock_guard<std::mutex> lock(m_moveMutex);
             ++m_moves;
-            return zt::Replies{zt::Reply(kMove, zt::commonResult(0)),
-                               zt::Reply(kEventPush, zt::robotEvent(zr::RobotEvent_atTrackTargetPos, 0, "arrived"), 2ms)};
+            m_moveRunning = true;
+            m_moveEnds = Clock::now() + 4ms;
+            return zt::Replies{zt::Reply(kMove, zt::commonResult(0))};
         });
         fake.respondWith(kSlowStop, [this](const zt::Frame&) {
+            std::lock_guard<std::mutex> lock(m_moveMutex);
             ++m_stops;
-            return zt::Replies{zt::Reply(kSlowStop, zt::moveControlAnswer(1)),
-                               zt::Reply(kEventPush, zt::robotEvent(kStopEvent, 0, "stopped")),
-                               zt::Reply(kEventPush, zt::robotEvent(zr::RobotEvent_moveControlDoneA, 0, "stop done"))};
+            zt::Replies replies{zt::Reply(kSlowStop, zt::moveControlAnswer(1))};
+            if (m_moveRunning) {
+                m_moveRunning = false;
+                ++m_stoppedMoves;
+                replies.push_back(zt::Reply(kEventPush, zt::robotEvent(kStopEvent, 0, "stopped")));
+            }
+            replies.push_back(zt::Reply(kEventPush, zt::robotEvent(zr::RobotEvent_moveControlDoneA, 0, "stop done")));
+            return replies;
         });
     }
 };
@@ -266,6 +293,7 @@ TEST(Stress, MixedRequestsFromEightThreadsWhilePushesAndEventsStream)
                 fake.pushFrame(kEventPush, zt::robotEvent(1500, events.load() + 1, "stress"));
                 ++events;
             }
+            controller.tick(fake);
             next += std::chrono::milliseconds(1);
             std::this_thread::sleep_until(next);
         }
@@ -304,7 +332,8 @@ TEST(Stress, MixedRequestsFromEightThreadsWhilePushesAndEventsStream)
         while (moving.load()) {
             ++stopsIssued;
             if (robot.robotMoveStop() != 0) ++stopFailed;
-            std::this_thread::sleep_for(3ms);
+            // Alternately shorter and longer than a move: some stop a move, some arrive after one.
+            std::this_thread::sleep_for(stopsIssued.load() % 2 == 0 ? 2ms : 7ms);
         }
     });
     for (auto& th : threads) th.join();
@@ -329,6 +358,8 @@ TEST(Stress, MixedRequestsFromEightThreadsWhilePushesAndEventsStream)
     EXPECT_EQ(moveFailed.load(), 0);
     EXPECT_EQ(arrived.load() + stopped.load(), moves);
     EXPECT_EQ(controller.moves(), moves);
+    EXPECT_EQ(arrived.load(), controller.arrivals());
+    EXPECT_EQ(stopped.load(), controller.stoppedMoves());
     EXPECT_EQ(stopFailed.load(), 0);
     EXPECT_EQ(controller.stops(), stopsIssued.load());
 
