@@ -106,7 +106,8 @@ int RobotMoveService::setMoveJointMaxAcc(const JointVelcAccParam& acc)
 
 int RobotMoveService::setMoveJointMaxVelc(const JointVelcAccParam& velc)
 {
-    if (firstOutOfRange(velc, ms::kMaxJointVelc) >= 0) return parametercheck::refuse("setMoveJointMaxVelc");
+    // Refused without a line, as applications that probe the limit expect.
+    if (firstOutOfRange(velc, ms::kMaxJointVelc) >= 0) return ErrCode_ParamError;
     update([&](MoveSettings& s) { s.moveProfileJointMaxVelc = velc; });
     return ErrCode_Success;
 }

@@ -3,7 +3,7 @@
 // parser, inverse kinematics, smoothing, split), and as a single line to each
 // line parser. Nothing may crash or read outside the input, and whatever is
 // accepted must be usable: finite angles and poses, split indices in order
-// and inside the track.
+// from the first pose to the last.
 #include <unistd.h>
 
 #include <cmath>
@@ -100,10 +100,9 @@ void poseFile(const char* path)
     if (RobotMoveService::sorvikRoadPointHandle(path, start, tool, points, split) != zr::ErrCode_Success) return;
     require(!points.empty());
     for (const zr::FlangeAndToolInfo& p : points) require(finite(p.flangeWaypoint.jointpos, 6));
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        require(split[i] >= 0 && static_cast<std::size_t>(split[i]) < points.size());
-        if (i > 0) require(split[i] > split[i - 1]);
-    }
+    // From the first pose to the last, in order (a single pose is both).
+    require(split.size() >= 2 && split.front() == 0 && static_cast<std::size_t>(split.back()) == points.size() - 1);
+    for (std::size_t i = 1; i < split.size(); ++i) require(split[i] > split[i - 1] || points.size() == 1);
 }
 
 void singleLines(const uint8_t* data, size_t size)

@@ -342,7 +342,8 @@ std::vector<BadInputRow> badInputRows()
          }},
         {"line acceleration limit NaN", 10002, kParamError, Traffic::None,
          [](ServiceInterface& r) { return r.robotServiceSetGlobalMoveEndMaxLineAcc(kNaN); }},
-        {"joint velocity limit infinite", 10002, kParamError, Traffic::None,
+        // The one refusal that stays silent by design; the code is clear on its own.
+        {"joint velocity limit infinite", 10002, nullptr, Traffic::None,
          [](ServiceInterface& r) {
              zr::JointVelcAccParam v;
              for (double& j : v.jointPara) j = 1.0;
