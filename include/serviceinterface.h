@@ -124,8 +124,9 @@ typedef void (*RobotLogPrintCallback)(zarn_robot_namespace::LOG_LEVEL level, con
  *   event 2001–2999 (except 2123), 21300 after a stop (event 1300), 21301 for
  *   another ending event.
  *
- * Failures before the move runs: 10002 for a null array, 10020 when the
- * request cannot be built, or a @ref si_codes "request code". Stop a blocking
+ * Failures before the move runs: 10002 for a null array or a target that is
+ * not finite (NaN or infinite angles, positions or orientations; nothing is
+ * sent), 10020 when the request cannot be built, or a @ref si_codes "request code". Stop a blocking
  * move from another thread with `robotMoveStop()` or `robotMoveFastStop()`.
  * Blocking moves of several threads at once share one queue of ending events
  * per connection: each event ends one of them.
@@ -1086,9 +1087,9 @@ public:
      */
     float robotServiceGetGlobalBlendRadius();
     /**
-     * @brief Sets the playback cycle of joint B-spline tracks (`JOINT_UBSPLINEINTP`); not checked.
+     * @brief Sets the playback cycle of joint B-spline tracks (`JOINT_UBSPLINEINTP`); any finite value.
      * @param second Cycle, s.
-     * @return 0.
+     * @return 0; 10002 for a NaN or infinite cycle (nothing stored).
      */
     int robotServiceSetTrackPlaybackCycle(double second);
     /**
@@ -1109,7 +1110,7 @@ public:
     /**
      * @brief Sets the offset applied to the target of every move, given in the base frame.
      * @param relativeMoveOnBase The offset (position in m, orientation); `ena` false removes it.
-     * @return 0.
+     * @return 0; 10002 when a value is not finite (nothing stored).
      */
     int robotServiceSetMoveRelativeParam(const zarn_robot_namespace::MoveRelative& relativeMoveOnBase);
     /**
@@ -1120,7 +1121,7 @@ public:
      * @param relativeMoveOnUserCoord The offset in the frame (position in m, orientation);
      *        `ena` false removes it.
      * @param userCoord The frame of the offset (`coordType` 0 base, 2 user).
-     * @return 0.
+     * @return 0; 10002 when a value of the offset or the frame is not finite (nothing stored).
      */
     int robotServiceSetMoveRelativeParam(const zarn_robot_namespace::MoveRelative& relativeMoveOnUserCoord,
                                          const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& userCoord);
@@ -1133,34 +1134,34 @@ public:
      * @brief Moves count as arrived a distance ahead of their target.
      *
      * Line and joint moves are then sent as tracking moves.
-     * @param distance Distance, m; not checked.
-     * @return 0.
+     * @param distance Distance, m; any finite value.
+     * @return 0; 10002 for a NaN or infinite distance (nothing stored).
      */
     int robotServiceSetArrivalAheadDistanceMode(double distance);
     /**
      * @brief Moves count as arrived a time ahead of their end.
      *
      * Line and joint moves are then sent as tracking moves.
-     * @param second Time, s; not checked.
-     * @return 0.
+     * @param second Time, s; any finite value.
+     * @return 0; 10002 for a NaN or infinite time (nothing stored).
      */
     int robotServiceSetArrivalAheadTimeMode(double second);
     /**
      * @brief Moves blend into the next one a distance ahead of their target.
-     * @param distance Distance, m; not checked.
-     * @return 0.
+     * @param distance Distance, m; any finite value.
+     * @return 0; 10002 for a NaN or infinite distance (nothing stored).
      */
     int robotServiceSetArrivalAheadBlendDistanceMode(double distance);
     /**
      * @brief Sets the frame of Cartesian teach jogging.
      * @param coordSystem The frame (base, end or user), copied.
-     * @return 0.
+     * @return 0; 10002 when a posture or the tool is not finite (nothing stored).
      */
     int robotServiceSetTeachCoordinateSystem(const zarn_robot_namespace::CoordCalibrateByJointAngleAndTool& coordSystem);
     /**
      * @brief Sets the tool that moves carry; nothing is sent to the controller.
      * @param toolInEndDesc The tool (TCP relative to the flange, m).
-     * @return 0.
+     * @return 0; 10002 when the tool is not finite (nothing stored).
      */
     int robotServiceSetToolKinematicsParam(const zarn_robot_namespace::ToolInEndDesc& toolInEndDesc);
     /**
@@ -1713,7 +1714,8 @@ public:
      * Read back up to three times, 150 ms apart (about 0.5 s plus the requests).
      * @param type Supply code, 0–255.
      * @return 0; 10001 when the read-back never matched (the request stays sent);
-     *         10002 for a code outside 0–255; or a @ref si_codes "request code".
+     *         10002 for a code outside 0–255; 10004 at once when the connection is
+     *         lost during the read-back; or a @ref si_codes "request code".
      */
     int robotServiceSetToolPowerVoltageType(zarn_robot_namespace::ToolPowerType type);
     /**
@@ -1723,7 +1725,8 @@ public:
      * @param addr Pin 0–3.
      * @param type Input or output.
      * @return 0; 10001 when the read-back never matched; 10002 for another pin or a
-     *         direction outside 0–255 (nothing sent); or a @ref si_codes "request code".
+     *         direction outside 0–255 (nothing sent); 10004 at once when the connection
+     *         is lost during the read-back; or a @ref si_codes "request code".
      */
     int robotServiceSetToolDigitalIOType(zarn_robot_namespace::ToolDigitalIOAddr addr,
                                          zarn_robot_namespace::ToolIOType type);
@@ -1737,7 +1740,8 @@ public:
      * @param io2 Direction of pin 2.
      * @param io3 Direction of pin 3.
      * @return 0; 10001 when the read-back never matched; 10002 for a value outside 0–255
-     *         (nothing sent); or a @ref si_codes "request code".
+     *         (nothing sent); 10004 at once when the connection is lost during the
+     *         read-back; or a @ref si_codes "request code".
      */
     int robotServiceSetToolPowerTypeAndDigitalIOType(zarn_robot_namespace::ToolPowerType type,
                                                      zarn_robot_namespace::ToolIOType io0,
@@ -1761,9 +1765,10 @@ public:
     /* ---------- conveyor tracking ---------- */
     /// @name Conveyor tracking
     /// Settings are forwarded unchecked: ranges, units and direction values are
-    /// the controller's. Each operation sends one request and waits up to
-    /// 1.5 s for the answer; it returns 0, 10005 when the request cannot be
-    /// built, or a @ref si_codes "request code".
+    /// the controller's; only a number that is not finite (NaN, infinite) is
+    /// refused with 10002 and not sent. Each operation sends one request and
+    /// waits up to 1.5 s for the answer; it returns 0, 10005 when the request
+    /// cannot be built, or a @ref si_codes "request code".
     ///@{
     /** @brief Resets the conveyor's encoder count. @return 0, or a @ref si_codes "request code". */
     int robotServiceSetConveyorEncoderReset();
@@ -1872,31 +1877,36 @@ public:
     /**
      * @brief Sets the force deviation of the six axes.
      * @param values Six values.
-     * @return 0; 10002 for a null array (nothing sent); 10005; or a @ref si_codes "request code".
+     * @return 0; 10002 for a null array or a value that is not finite (nothing sent); 10005;
+     *         or a @ref si_codes "request code".
      */
     int robotServiceSetForceDeviation(double* values);
     /**
      * @brief Sets the maximum force of the six axes.
      * @param values Six values.
-     * @return 0; 10002 for a null array (nothing sent); 10005; or a @ref si_codes "request code".
+     * @return 0; 10002 for a null array or a value that is not finite (nothing sent); 10005;
+     *         or a @ref si_codes "request code".
      */
     int robotServiceSetForceMaxValue(double* values);
     /**
      * @brief Sets the stiffness of the six axes.
      * @param values Six values.
-     * @return 0; 10002 for a null array (nothing sent); 10005; or a @ref si_codes "request code".
+     * @return 0; 10002 for a null array or a value that is not finite (nothing sent); 10005;
+     *         or a @ref si_codes "request code".
      */
     int robotServiceSetForceControlStiffness(double* values);
     /**
      * @brief Sets the damping of the six axes.
      * @param values Six values.
-     * @return 0; 10002 for a null array (nothing sent); 10005; or a @ref si_codes "request code".
+     * @return 0; 10002 for a null array or a value that is not finite (nothing sent); 10005;
+     *         or a @ref si_codes "request code".
      */
     int robotServiceSetForceControlDamp(double* values);
     /**
      * @brief Sets the mass of the six axes.
      * @param values Six values.
-     * @return 0; 10002 for a null array (nothing sent); 10005; or a @ref si_codes "request code".
+     * @return 0; 10002 for a null array or a value that is not finite (nothing sent); 10005;
+     *         or a @ref si_codes "request code".
      */
     int robotServiceSetForceControlMass(double* values);
     /** @brief Zeroes the force/torque sensor. @return 0, or a @ref si_codes "request code". */
@@ -1911,7 +1921,8 @@ public:
     /**
      * @brief Sets the seam-tracking parameters.
      * @param params The parameters.
-     * @return 0, 10005, or a @ref si_codes "request code".
+     * @return 0; 10002 when a waypoint, the position error or a limit is not finite
+     *         (nothing sent); 10005; or a @ref si_codes "request code".
      */
     int robotServiceSetSeamTrackingParameters(const zarn_robot_namespace::SeamTracking& params);
     /**

@@ -9,8 +9,8 @@
 #   frame_receive   arbitrary socket bytes through the transport's unframing into
 #                   responseProcess of a live controller link
 #   sim_framing     the simulator's frame decoder, from its own sources only
-#   (the joint-angle and pose-file parsers come with the offline-track family:
-#    add them as track_files to TARGETS and sources_for below)
+#   track_files     arbitrary files through the joint-angle file reader and the
+#                   pose-file processing, and single lines through both line parsers
 #
 # The long run documented in docs/reliability.md:
 #   scripts/fuzz.sh --runs 10000000
@@ -22,7 +22,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work_root=${ZARN_FUZZ_DIR:-"$root/build-fuzz"}
-TARGETS=(codec_readers frame_receive sim_framing)
+TARGETS=(codec_readers frame_receive sim_framing track_files)
 
 mode=time
 amount=60
@@ -81,6 +81,11 @@ sources_for() {
     frame_receive) library_sources; ls "$root"/src/communication/*.cpp | grep -v globalutil.cpp; ls "$gen"/*.pb.cc ;;
     # The simulator's framing only: the simulator never links library code.
     sim_framing) echo "$root/tools/controller-sim/framing.cpp" ;;
+    # The motion services reach the controller link: it comes along, never used.
+    track_files)
+      library_sources; ls "$root"/src/communication/*.cpp | grep -v globalutil.cpp; ls "$root"/src/motion/*.cpp
+      ls "$gen"/*.pb.cc
+      ;;
     *) echo "fuzz.sh: unknown target $1" >&2; exit 2 ;;
   esac
 }
@@ -177,6 +182,8 @@ seed_corpus() {
       frame 34 "$messages/seed-envelope" >"$corpus/seed-answer"
       [ "$target" = sim_framing ] && for f in "$corpus"/seed-*; do { printf '\x07'; cat "$f"; } >"$f.split"; done
       ;;
+    # The kept regressions hold valid joint-angle and pose files: they are the seeds.
+    track_files) ;;
   esac
   return 0
 }

@@ -117,6 +117,10 @@ public:
     // Counts a loss and wakes every pending wait; called on the event-27 path
     // of a closed connection and by logout.
     void wakeWaitsOnLinkLoss();
+    // Sleeps for `pause` unless the loss count moves away from `losses` first
+    // (or already has); false then. For the pauses of the verify-and-retry
+    // setters, which must not sleep on after the connection is gone.
+    bool pauseUnlessLinkLost(unsigned long losses, std::chrono::milliseconds pause);
     // Ends a blocking move of another thread as a lost connection ends it
     // (10004): its arrival event cannot come over a closed link. The
     // application sees no event 27, since a logout is not a lost connection.
@@ -252,6 +256,7 @@ private:
     EventWait m_stopWait;
     EventWait m_pauseWait;
     EventWait m_continueWait;
+    EventWait m_lossPause;  // completions unused: woken by a loss only
     std::mutex m_moveControlLock;
     std::atomic<unsigned long> m_linkLosses{0};
     std::atomic<int> m_startupResult{0};

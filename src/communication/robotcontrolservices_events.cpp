@@ -98,7 +98,7 @@ void RobotControlServices::wakeWaitsOnLinkLoss()
     // Each wait re-checks the count under its own mutex: taking the mutex
     // before notifying means no waiter can miss the change.
     for (EventWait* wait : {&m_startupWait, &m_shutdownWait, &m_handshakeWait, &m_stopWait, &m_pauseWait,
-                            &m_continueWait}) {
+                            &m_continueWait, &m_lossPause}) {
         std::lock_guard<std::timed_mutex> lock(wait->mutex);
         wait->condition.notify_all();
     }
@@ -107,6 +107,14 @@ void RobotControlServices::wakeWaitsOnLinkLoss()
         std::lock_guard<std::mutex> lock(slot.mutex);
         slot.condition.notify_all();
     }
+}
+
+bool RobotControlServices::pauseUnlessLinkLost(unsigned long losses, std::chrono::milliseconds pause)
+{
+    std::unique_lock<std::timed_mutex> lock(m_lossPause.mutex);
+    // A steady clock, as every wait of the link: a wall-clock jump neither cuts nor stretches it.
+    return !m_lossPause.condition.wait_until(lock, std::chrono::steady_clock::now() + pause,
+                                             [this, losses] { return linkLossCount() != losses; });
 }
 
 void RobotControlServices::endMoveWaitsOnLogout()

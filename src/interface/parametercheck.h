@@ -7,6 +7,7 @@
 // come back from a computation as a NaN result reported as success.
 
 #include <cmath>
+#include <vector>
 
 #include "codec/codecrecords.h"
 #include "interface/robotlogprint.h"
@@ -35,7 +36,19 @@ inline bool finite(const zr::Ori& q)
 }
 inline bool finite(const zr::Rpy& r) { return std::isfinite(r.rx) && std::isfinite(r.ry) && std::isfinite(r.rz); }
 inline bool finite(const zr::wayPoint_S& w) { return finite(w.cartPos) && finite(w.orientation) && finite(w.jointpos, 6); }
+inline bool finite(const std::vector<zr::wayPoint_S>& ws)
+{
+    for (const zr::wayPoint_S& w : ws)
+        if (!finite(w)) return false;
+    return true;
+}
 inline bool finite(const zr::ToolInEndDesc& t) { return finite(t.toolInEndPosition) && finite(t.toolInEndOrientation); }
+inline bool finite(const zr::CoordCalibrateByJointAngleAndTool& c)
+{
+    for (const zr::JointParam& posture : c.jointAngleArray)
+        if (!finite(posture.jointPos, 6)) return false;
+    return finite(c.toolDesc);
+}
 inline bool finite(const zr::RobotJointOffset& o)
 {
     const double v[6] = {o.joint1, o.joint2, o.joint3, o.joint4, o.joint5, o.joint6};

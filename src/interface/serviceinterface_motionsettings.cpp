@@ -1,4 +1,7 @@
 // Facade: the process-wide move profile and motion settings.
+#include <cmath>
+
+#include "interface/parametercheck.h"
 #include "motion/robotmoveservice.h"
 #include "serviceinterface.h"
 
@@ -93,6 +96,8 @@ float ServiceInterface::robotServiceGetGlobalBlendRadius() { return m_robotMoveS
 
 int ServiceInterface::robotServiceSetTrackPlaybackCycle(double second)
 {
+    // Sent with every joint B-spline track: a NaN or an infinity is not stored.
+    if (!std::isfinite(second)) return parametercheck::refuse("robotServiceSetTrackPlaybackCycle");
     m_robotMoveService->setTrackPlaybackCycle(second);
     return zr::ErrCode_Success;
 }

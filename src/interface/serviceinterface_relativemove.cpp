@@ -1,6 +1,7 @@
 // Facade: relative and target-position moves.
 #include <algorithm>
 
+#include "interface/parametercheck.h"
 #include "motion/robotmoveservice.h"
 #include "serviceinterface.h"
 
@@ -30,7 +31,7 @@ int ServiceInterface::getJointAngleByTargetPositionKeepCurrentOri(const zr::Coor
                                                                   const zr::ToolInEndDesc& toolInEndDesc,
                                                                   double* jointAngle)
 {
-    if (jointAngle == nullptr) return zr::ErrCode_ParamError;
+    if (jointAngle == nullptr) return parametercheck::refuse("getJointAngleByTargetPositionKeepCurrentOri");
     zr::wayPoint_S target;
     const int result =
         m_robotMoveService->getJointAngleByTargetPositionKeepCurrentOri(userCoord, position, toolInEndDesc, target);

@@ -30,7 +30,10 @@ double valueAtPosition(const Points& points, int addr)
 
 }  // namespace
 
-RobotIoService::RobotIoService(RobotControlServices* robotControlServices) : m_requests(robotControlServices) {}
+RobotIoService::RobotIoService(RobotControlServices* robotControlServices)
+    : m_requests(robotControlServices), m_link(robotControlServices)
+{
+}
 
 void RobotIoService::initRobotIoDesc(RobotIoDesc& desc, const std::string& id, RobotIoType type,
                                      const std::string& name, int addr, double value)

@@ -51,6 +51,7 @@ public:
 
     // The three tool configuration setters send, then read the configuration
     // back up to three times, 150 ms apart, until it holds (10001 if never).
+    // A connection lost meanwhile ends them at once with 10004.
     int setToolPowerVoltageType(zarn_robot_namespace::ToolPowerType code);
     int setToolDigitalIOType(zarn_robot_namespace::ToolDigitalIOAddr addr,
                              zarn_robot_namespace::ToolIOType direction);
@@ -60,9 +61,13 @@ public:
 
 private:
     int readBoardPoint(zarn_robot_namespace::RobotIoType type, int addr, double& value);
+    // The pause before a read-back; false when the connection was lost since
+    // `losses` (the link's loss count taken before the setter's request).
+    bool pauseBeforeReadBack(unsigned long losses);
 
     const RobotIoCatalogue m_catalogue;
     RobotIoRequests m_requests;
+    RobotControlServices* m_link;
 };
 
 #endif  // ZARN_ROBOTIOSERVICE_H

@@ -1,7 +1,11 @@
 // Tool flange configuration: supply code and digital directions. The
 // controller applies them with a delay, so each setter reads the
 // configuration back until it holds. The request itself is never undone.
-#include "communication/globalutil.h"
+// Once the connection is lost no read-back can succeed: the setter ends at
+// once with 10004 instead of pausing through its remaining attempts.
+#include <chrono>
+
+#include "communication/robotcontrolservices.h"
 #include "interface/robotlogprint.h"
 #include "io/robotioservice.h"
 
@@ -10,11 +14,12 @@ using namespace zarn_robot_namespace;
 namespace {
 
 const int kReadBackAttempts = 3;
-const int kReadBackPauseMs = 150;
+const std::chrono::milliseconds kReadBackPause(150);
 
-void pauseBeforeReadBack()
+int lostDuringReadBack()
 {
-    commonUtil::delay(0, kReadBackPauseMs);
+    ZARN_LOG(3, "sdk log: Connection lost while reading the tool configuration back.");
+    return ErrCode_SocketDisconnect;
 }
 
 int directionOf(const RobotIoDesc& desc)
@@ -24,18 +29,26 @@ int directionOf(const RobotIoDesc& desc)
 
 }  // namespace
 
+bool RobotIoService::pauseBeforeReadBack(unsigned long losses)
+{
+    return m_link->pauseUnlessLinkLost(losses, kReadBackPause);
+}
+
 int RobotIoService::setToolPowerVoltageType(ToolPowerType code)
 {
+    const unsigned long losses = m_link->linkLossCount();
     const int sent = m_requests.setToolPowerVoltageTypeService(code);
     if (sent != ErrCode_Success) {
         ZARN_LOG(3, "sdk log: Setting tool voltage type failed. ret = %d", sent);
         return sent;
     }
     for (int attempt = 1; attempt <= kReadBackAttempts; ++attempt) {
-        pauseBeforeReadBack();
+        if (!pauseBeforeReadBack(losses)) return lostDuringReadBack();
         ToolPowerType current = code;
-        if (getToolPowerVoltageType(current) != ErrCode_Success) {
+        const int read = getToolPowerVoltageType(current);
+        if (read != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool voltage type failed, number times:%d", attempt);
+            if (read == ErrCode_SocketDisconnect) return lostDuringReadBack();
         } else if (current == code) {
             return ErrCode_Success;
         } else {
@@ -51,16 +64,19 @@ int RobotIoService::setToolDigitalIOType(ToolDigitalIOAddr addr, ToolIOType dire
         ZARN_LOG(3, "sdk log: setToolDigitalIOType addr error.");
         return ErrCode_ParamError;
     }
+    const unsigned long losses = m_link->linkLossCount();
     const int sent = m_requests.setToolDigitalIOTypeService(addr, direction);
     if (sent != ErrCode_Success) {
         ZARN_LOG(3, "sdk log: Setting tool digital io type failed. ret = %d", sent);
         return sent;
     }
     for (int attempt = 1; attempt <= kReadBackAttempts; ++attempt) {
-        pauseBeforeReadBack();
+        if (!pauseBeforeReadBack(losses)) return lostDuringReadBack();
         IoDescs list;
-        if (getAllToolDigitalIOStatus(list) != ErrCode_Success) {
+        const int read = getAllToolDigitalIOStatus(list);
+        if (read != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool digital io type failed, number times:%d", attempt);
+            if (read == ErrCode_SocketDisconnect) return lostDuringReadBack();
             continue;
         }
         // The list is read by position: the controller sends it in address order.
@@ -77,6 +93,7 @@ int RobotIoService::setToolDigitalIOType(ToolDigitalIOAddr addr, ToolIOType dire
 int RobotIoService::setToolPowerTypeAndDigitalIOType(ToolPowerType code, ToolIOType t0, ToolIOType t1, ToolIOType t2,
                                                      ToolIOType t3)
 {
+    const unsigned long losses = m_link->linkLossCount();
     const int sent = m_requests.setToolPowerTypeAndDigitalIOTypeService(code, t0, t1, t2, t3);
     if (sent != ErrCode_Success) {
         ZARN_LOG(3, "sdk log: Setting tool voltage type and digital io type failed. ret = %d", sent);
@@ -84,10 +101,12 @@ int RobotIoService::setToolPowerTypeAndDigitalIOType(ToolPowerType code, ToolIOT
     }
     const int wanted[4] = {t0, t1, t2, t3};
     for (int attempt = 1; attempt <= kReadBackAttempts; ++attempt) {
-        pauseBeforeReadBack();
+        if (!pauseBeforeReadBack(losses)) return lostDuringReadBack();
         ToolPowerType current = code;
-        if (getToolPowerVoltageType(current) != ErrCode_Success) {
+        const int codeRead = getToolPowerVoltageType(current);
+        if (codeRead != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool voltage type failed, number times:%d", attempt);
+            if (codeRead == ErrCode_SocketDisconnect) return lostDuringReadBack();
             continue;
         }
         if (current != code) {
@@ -95,8 +114,10 @@ int RobotIoService::setToolPowerTypeAndDigitalIOType(ToolPowerType code, ToolIOT
             continue;
         }
         IoDescs list;
-        if (getAllToolDigitalIOStatus(list) != ErrCode_Success) {
+        const int listRead = getAllToolDigitalIOStatus(list);
+        if (listRead != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool digital io type failed, number times:%d", attempt);
+            if (listRead == ErrCode_SocketDisconnect) return lostDuringReadBack();
             continue;
         }
         if (list.size() > 3 && directionOf(list[0]) == wanted[0] && directionOf(list[1]) == wanted[1] &&

@@ -2,6 +2,7 @@
 // controller reports how the move ended.
 #include "codec/protoencodedecode.h"
 #include "communication/robotcontrolservices.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/robotmoveservice.h"
@@ -69,6 +70,12 @@ bool validMoveClass(RobotMoveClass moveClass)
 int RobotMoveService::moveProfileAndWaypointsFormatCommunication(CommandType command, const RobotMoveProfile& profile,
                                                                  const std::vector<zr::wayPoint_S>& waypoints)
 {
+    // Every move, track upload and CAN-bus position passes here: a NaN or an
+    // infinity would reach the controller as a target.
+    if (!parametercheck::finite(waypoints)) {
+        ZARN_LOG(3, "sdk log: Move request with a waypoint that is not finite, not sent.");
+        return ErrCode_ParamError;
+    }
     char* payload = nullptr;
     int length = 0;
     if (!ProtoEncodeDecode::getRequest_robotMove(&payload, &length, profile, waypoints)) {
@@ -179,10 +186,12 @@ int RobotMoveService::moveToTargetWithProfile(move_mode moveMode, const MoveProf
 
 namespace {
 
-// A waypoint from six joint angles; 10002 for a null array.
+// A waypoint from six joint angles; 10002 with a log line for a null array or
+// angles that are not finite.
 int waypointOf(const double* jointAngle, zr::wayPoint_S& waypoint)
 {
-    if (jointAngle == nullptr) return ErrCode_ParamError;
+    if (jointAngle == nullptr || !parametercheck::finite(jointAngle, 6))
+        return parametercheck::refuse("move target joint angles");
     return RobotUtilService::robotFk(jointAngle, 6, waypoint);
 }
 
@@ -220,7 +229,7 @@ int RobotMoveService::robotLineMove(zr::wayPoint_S& target, bool isBlock)
 int RobotMoveService::robotLineMoveToJointsOf(zr::wayPoint_S& target, bool isBlock)
 {
     zr::wayPoint_S pose;
-    const int fk = RobotUtilService::robotFk(target.jointpos, 6, pose);
+    const int fk = waypointOf(target.jointpos, pose);
     if (fk != ErrCode_Success) return fk;
     target.cartPos = pose.cartPos;
     target.orientation = pose.orientation;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "communication/robotcontrolservices.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/jointanglefile.h"
@@ -108,6 +109,8 @@ int RobotMoveService::setRobotPosData2Canbus(const double* jointAngle)
 {
     zr::wayPoint_S waypoint;
     std::memset(&waypoint, 0, sizeof(waypoint));
+    if (jointAngle == nullptr || !parametercheck::finite(jointAngle, 6))
+        return parametercheck::refuse("setRobotPosData2Canbus");
     const int fk = RobotUtilService::robotFk(jointAngle, 6, waypoint);
     if (fk != ErrCode_Success) return fk;
     return setRobotPosData2Canbus(std::vector<zr::wayPoint_S>{waypoint});

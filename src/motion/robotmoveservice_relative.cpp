@@ -1,9 +1,11 @@
 // Moves to a target computed from the arm's current pose: a displacement in
 // the base, flange or a user frame, a position in a user frame keeping the
 // current orientation, or a rotation about an axis through the tool point.
+#include <cmath>
 #include <iostream>
 
 #include "communication/robotcontrolservices.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/robotmoveservice.h"
@@ -91,6 +93,12 @@ int RobotMoveService::robotMoveToTargetPositionByRelative(move_mode mode,
                                                           const ToolInEndDesc& tool, const MoveRelative& relative,
                                                           bool isBlock)
 {
+    // Checked before the current pose is read: nothing goes out for an unusable target.
+    const double offset[3] = {relative.relativePosition[0], relative.relativePosition[1],
+                              relative.relativePosition[2]};
+    if (!parametercheck::finite(offset, 3) || !parametercheck::finite(relative.relativeOri) ||
+        !parametercheck::finite(tool))
+        return parametercheck::refuse("robotMoveToTargetPositionByRelative");
     zr::wayPoint_S current, target;
     int result = getRoadPointFromController(current);
     if (result == ErrCode_Success) result = getTargetWaypointByRelative(current, frame, tool, relative, target);
@@ -124,6 +132,8 @@ int RobotMoveService::getJointAngleByTargetPositionKeepCurrentOri(const CoordCal
                                                                   const Pos& position, const ToolInEndDesc& tool,
                                                                   zr::wayPoint_S& target)
 {
+    if (!parametercheck::finite(position) || !parametercheck::finite(tool))
+        return parametercheck::refuse("robotMoveToTargetPosition");
     zr::wayPoint_S current;
     const int result = getCurrnetRoadPoint(current);
     return result != ErrCode_Success ? result : getTargetWaypointByPosition(current, frame, position, tool, target);
@@ -144,7 +154,8 @@ int RobotMoveService::robotMoveToTargetPositionByPosition(move_mode mode,
 int RobotMoveService::robotLineRotateMove(const CoordCalibrateByJointAngleAndTool& frame, const double* rotateAxis,
                                           double angle, bool isBlock)
 {
-    if (rotateAxis == nullptr) return ErrCode_ParamError;
+    if (rotateAxis == nullptr || !parametercheck::finite(rotateAxis, 3) || !std::isfinite(angle))
+        return parametercheck::refuse("robotLineRotateMove");
     zr::wayPoint_S waypoint;
     int result = getCurrnetRoadPoint(waypoint);
     if (result != ErrCode_Success) return result;

@@ -1,8 +1,10 @@
 // The process-wide motion settings and the global waypoint list: setters with
 // their range checks, getters, and the reset of initMoveProfile.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/movesharedstate.h"
@@ -25,9 +27,9 @@ void update(const std::function<void(MoveSettings&)>& change)
 }
 
 // One end limit: stored when within (0, bound], else 10002.
-int setBounded(double value, double bound, double MoveSettings::*member)
+int setBounded(double value, double bound, double MoveSettings::*member, const char* name)
 {
-    if (!(value > 0.0 && value <= bound)) return ErrCode_ParamError;
+    if (!(value > 0.0 && value <= bound)) return parametercheck::refuse(name);
     update([&](MoveSettings& s) { s.*member = value; });
     return ErrCode_Success;
 }
@@ -45,8 +47,10 @@ int firstOutOfRange(const JointVelcAccParam& values, double bound)
     return -1;
 }
 
+// Every move carries the settings: a NaN or an infinity stored here would reach the controller with each.
 int setArrivalAhead(int mode, double threshold)
 {
+    if (!std::isfinite(threshold)) return parametercheck::refuse("setArrivalAhead");
     update([&](MoveSettings& s) { s.moveArrivalAhead = MoveArrivalAhead{mode, threshold}; });
     return ErrCode_Success;
 }
@@ -102,6 +106,7 @@ int RobotMoveService::setMoveJointMaxAcc(const JointVelcAccParam& acc)
 
 int RobotMoveService::setMoveJointMaxVelc(const JointVelcAccParam& velc)
 {
+    // Refused without a line, as applications that probe the limit expect.
     if (firstOutOfRange(velc, ms::kMaxJointVelc) >= 0) return ErrCode_ParamError;
     update([&](MoveSettings& s) { s.moveProfileJointMaxVelc = velc; });
     return ErrCode_Success;
@@ -121,22 +126,22 @@ void RobotMoveService::getMoveJointMaxVelc(JointVelcAccParam& velc)
 
 int RobotMoveService::setMoveEndMaxLineAcc(double value)
 {
-    return setBounded(value, ms::kMaxEndLineAcc, &MoveSettings::moveProfileEndMaxLineAcc);
+    return setBounded(value, ms::kMaxEndLineAcc, &MoveSettings::moveProfileEndMaxLineAcc, "setMoveEndMaxLineAcc");
 }
 
 int RobotMoveService::setMoveEndMaxLineVelc(double value)
 {
-    return setBounded(value, ms::kMaxEndLineVelc, &MoveSettings::moveProfileEndMaxLineVelc);
+    return setBounded(value, ms::kMaxEndLineVelc, &MoveSettings::moveProfileEndMaxLineVelc, "setMoveEndMaxLineVelc");
 }
 
 int RobotMoveService::setMoveEndMaxAngleAcc(double value)
 {
-    return setBounded(value, ms::kMaxEndAngle, &MoveSettings::moveProfileEndMaxAngleAcc);
+    return setBounded(value, ms::kMaxEndAngle, &MoveSettings::moveProfileEndMaxAngleAcc, "setMoveEndMaxAngleAcc");
 }
 
 int RobotMoveService::setMoveEndMaxAngleVelc(double value)
 {
-    return setBounded(value, ms::kMaxEndAngle, &MoveSettings::moveProfileEndMaxAngleVelc);
+    return setBounded(value, ms::kMaxEndAngle, &MoveSettings::moveProfileEndMaxAngleVelc, "setMoveEndMaxAngleVelc");
 }
 
 void RobotMoveService::getMoveEndMaxLineAcc(double& value) { value = readSetting(&MoveSettings::moveProfileEndMaxLineAcc); }
@@ -160,7 +165,7 @@ void RobotMoveService::getMoveEndMaxAngleVelc(double& value)
 
 int RobotMoveService::setJerkAccRatio(double ratio)
 {
-    if (!(ratio >= 0.0 && ratio < ms::kJerkAccRatioBound)) return ErrCode_ParamError;
+    if (!(ratio >= 0.0 && ratio < ms::kJerkAccRatioBound)) return parametercheck::refuse("setJerkAccRatio");
     update([&](MoveSettings& s) { s.moveProfileJerkAccRatio = ratio; });
     return ErrCode_Success;
 }
@@ -170,7 +175,7 @@ void RobotMoveService::getJerkAccRatio(double& ratio) { ratio = readSetting(&Mov
 int RobotMoveService::setBlendRadius(float radius)
 {
     const double widened = radius;
-    if (!(radius > 0.0f && widened < ms::kBlendRadiusBound)) return ErrCode_ParamError;
+    if (!(radius > 0.0f && widened < ms::kBlendRadiusBound)) return parametercheck::refuse("setBlendRadius");
     update([&](MoveSettings& s) { s.moveProfileBlendRadius = widened; });
     return ErrCode_Success;
 }
@@ -227,6 +232,11 @@ int RobotMoveService::setMoveProfileRelativeParam(const MoveRelative& relative)
 int RobotMoveService::setMoveProfileRelativeParam(const MoveRelative& relative,
                                                   const CoordCalibrateByJointAngleAndTool& userCoord)
 {
+    const double offset[3] = {relative.relativePosition[0], relative.relativePosition[1],
+                              relative.relativePosition[2]};
+    if (!parametercheck::finite(offset, 3) || !parametercheck::finite(relative.relativeOri) ||
+        !parametercheck::finite(userCoord))
+        return parametercheck::refuse("setMoveProfileRelativeParam");
     update([&](MoveSettings& s) {
         MoveRelativeParam& p = s.moveProfileRelativeParam;
         p.ena = relative.ena;
@@ -239,12 +249,14 @@ int RobotMoveService::setMoveProfileRelativeParam(const MoveRelative& relative,
 
 int RobotMoveService::setTeachCoordinateSystem(const CoordCalibrateByJointAngleAndTool& frame)
 {
+    if (!parametercheck::finite(frame)) return parametercheck::refuse("setTeachCoordinateSystem");
     update([&](MoveSettings& s) { s.teachMoveCoordinateSystem = frame; });
     return ErrCode_Success;
 }
 
 int RobotMoveService::setMoveProfileToolParam(const ToolInEndDesc& tool)
 {
+    if (!parametercheck::finite(tool)) return parametercheck::refuse("setMoveProfileToolParam");
     update([&](MoveSettings& s) {
         s.moveProfileToolInEndDesc = tool;
         s.moveProfileToolTrack = true;
@@ -279,6 +291,7 @@ void RobotMoveService::clearWayPointVector()
 
 int RobotMoveService::addWayPoint(const zr::wayPoint_S& waypoint)
 {
+    if (!parametercheck::finite(waypoint)) return parametercheck::refuse("addWayPoint");
     MoveSharedState& shared = moveSharedState();
     std::lock_guard<std::mutex> lock(shared.wayPointMutex);
     if (shared.wayPoints.size() >= static_cast<std::size_t>(ms::kMaxGlobalWayPoints))
@@ -289,7 +302,7 @@ int RobotMoveService::addWayPoint(const zr::wayPoint_S& waypoint)
 
 int RobotMoveService::addWayPoint(const double* jointAngle)
 {
-    if (jointAngle == nullptr) return ErrCode_ParamError;
+    if (jointAngle == nullptr || !parametercheck::finite(jointAngle, 6)) return parametercheck::refuse("addWayPoint");
     zr::wayPoint_S waypoint;
     const int fk = RobotUtilService::robotFk(jointAngle, 6, waypoint);
     if (fk != ErrCode_Success) return fk;

@@ -27,7 +27,7 @@ int ForceControl::EnableForceControlPlan(bool enable)
 
 int ForceControl::SetForceControlAttributes(int kind, const double* values)
 {
-    if (values == nullptr) return ErrCode_ParamError;
+    if (values == nullptr) return parametercheck::refuse("SetForceControlAttributes");
     std::vector<double> list{static_cast<double>(kind)};
     list.insert(list.end(), values, values + kAttributeValues);
     return sendDoubleList(*m_robotControlServices, CMT::CommunicationType_setForceControlAttributes, list,

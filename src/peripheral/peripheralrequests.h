@@ -8,6 +8,7 @@
 #include "codec/protoencodedecode.h"
 #include "communication/robotcontrolservices.h"
 #include "communication/servicepattern.h"
+#include "interface/parametercheck.h"
 #include "zarnrobottypes.h"
 
 namespace peripheral_requests {
@@ -27,9 +28,18 @@ inline int sendIntList(RobotControlServices& link, CommandType type, const std::
     });
 }
 
+// The values are settings of a peripheral the arm follows (speeds, distances,
+// force gains): a NaN or an infinity is refused rather than handed to the controller.
+inline int refuseNotFinite()
+{
+    ZARN_LOG(3, "sdk log: peripheral setting is not a finite number, not sent.");
+    return zarn_robot_namespace::ErrCode_ParamError;
+}
+
 inline int sendDoubleList(RobotControlServices& link, CommandType type, const std::vector<double>& values,
                           const char* failLine)
 {
+    if (!parametercheck::finite(values.data(), static_cast<int>(values.size()))) return refuseNotFinite();
     return buildAndSendForResult(link, type, failLine, [&values](char** out, int* len) {
         return ProtoEncodeDecode::getRequest_doubleTypeValueVector(out, len, values);
     });
@@ -38,6 +48,7 @@ inline int sendDoubleList(RobotControlServices& link, CommandType type, const st
 inline int sendToolKinematics(RobotControlServices& link, CommandType type,
                               const zarn_robot_namespace::ToolInEndDesc& tool, const char* failLine)
 {
+    if (!parametercheck::finite(tool)) return refuseNotFinite();
     return buildAndSendForResult(link, type, failLine, [&tool](char** out, int* len) {
         return ProtoEncodeDecode::getRequest_setToolKinematicsParam(out, len, tool);
     });

@@ -98,6 +98,7 @@ int RobotConveyorTrack::getConveyorEncoderVal(int& value)
 int RobotConveyorTrack::appendObject2ConveyorTrackQueue(const Pos& position, const Ori& orientation,
                                                         unsigned int timestamp)
 {
+    if (!parametercheck::finite(position) || !parametercheck::finite(orientation)) return refuseNotFinite();
     return buildAndSendForResult(
         *m_robotControlServices, CMT::CommunicationType_appendObject2ConveyorTrackQueue,
         "sdk log: Make CommunicationType_appendObject2ConveyorTrackQueue protobuf content failed.",

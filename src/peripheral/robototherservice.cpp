@@ -1,12 +1,14 @@
 #include "peripheral/robototherservice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "codec/protoencodedecode.h"
 #include "communication/robotcontrolservices.h"
 #include "communication/servicepattern.h"
+#include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 
 using namespace zarn_robot_namespace;
@@ -45,6 +47,11 @@ robotOtherService::robotOtherService(RobotControlServices* robotControlServices)
 
 int robotOtherService::setSeamTrackingParameters(const SeamTracking& params)
 {
+    // Waypoints and limits the arm follows: a NaN or an infinity is not sent.
+    if (!parametercheck::finite(params.currentRoadPoint) || !parametercheck::finite(params.nextRoadPoint) ||
+        !parametercheck::finite(params.currentPosError, 3) || !std::isfinite(params.maxVel) ||
+        !std::isfinite(params.maxAcc))
+        return parametercheck::refuse("setSeamTrackingParameters");
     return buildAndSendForResult(*m_robotControlServices, CMT::CommunicationType_setSeamTrackingParameters,
                                  "sdk log: Make CommunicationType_setSeamTrackingParameters protobuf content failed.",
                                  [&params](char** out, int* len) {

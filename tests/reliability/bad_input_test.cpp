@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "logcapture.h"
+#include "tempfile.h"
 #include "reliabilityrig.h"
 
 using namespace zarn_reliability;
@@ -73,6 +74,21 @@ zr::ToolInEndDesc identityTool()
 }
 
 const char* const kParamError = "parameter error";
+const char* const kNotFiniteMove = "sdk log: Move request with a waypoint that is not finite, not sent.";
+const char* const kNotFinitePeripheral = "sdk log: peripheral setting is not a finite number, not sent.";
+const char* const kMissingFile = "/nonexistent-zarn-dir/track.txt";
+
+// Track files with one unusable line each, kept for the whole run.
+const char* nanJointFile()
+{
+    static const zt::TempFile file("0.1,0.2,0.3,0.4,0.5,0.6\n0.1,nan,0.3,0.4,0.5,0.6\n");
+    return file.c_str();
+}
+const char* nanPoseFile()
+{
+    static const zt::TempFile file("400 nan 300 180 0 90\n400 100 300 180 0 90\n");
+    return file.c_str();
+}
 
 std::vector<BadInputRow> badInputRows()
 {
@@ -248,6 +264,269 @@ std::vector<BadInputRow> badInputRows()
              std::vector<zr::wayPoint_S> points(4, validWaypoint());
              return r.robotServiceToolCalibration(points, points, static_cast<zr::ToolKinematicsOriCalibrateMathod>(99),
                                                   tool);
+         }},
+
+        /* ---- motion ---- */
+        {"joint move to a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceJointMove(static_cast<double*>(nullptr), false); }},
+        {"joint move to NaN joints", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceJointMove(nanJoints, true); }},
+        {"joint move with a profile to infinite joints", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::MoveProfile_t profile;
+             std::memset(&profile, 0, sizeof(profile));
+             return r.robotServiceJointMove(profile, infJoints, false);
+         }},
+        {"joint move to a waypoint with a NaN position", 10002, kNotFiniteMove, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             w.cartPos.y = kNaN;
+             return r.robotServiceJointMove(w, true);
+         }},
+        {"line move to a waypoint of infinite joints", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             w.jointpos[5] = -kInf;
+             return r.robotServiceLineMove(w, false);
+         }},
+        {"line move to a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceLineMove(static_cast<double*>(nullptr), true); }},
+        {"follow-mode move to a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceFollowModeJointMove(nullptr); }},
+        {"global waypoint of a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceAddGlobalWayPoint(static_cast<const double*>(nullptr)); }},
+        {"global waypoint with a NaN orientation", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::wayPoint_S w = validWaypoint();
+             w.orientation.x = kNaN;
+             return r.robotServiceAddGlobalWayPoint(w);
+         }},
+        {"track move of an unknown kind with no waypoints", 10022, "sdk log: Number of waypoints less than 3.",
+         Traffic::None,
+         [](ServiceInterface& r) {
+             r.robotServiceClearGlobalWayPointVector();
+             return r.robotServiceTrackMove(static_cast<zr::move_track>(99), true);
+         }},
+        // The mode travels as an enumeration of the wire schema: one it lacks cannot be encoded.
+        {"teach jog of an unknown mode", 10005, "sdk log: Create robotTeachStart request failed.", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceTeachStart(static_cast<zr::teach_mode>(99), true); }},
+        {"rotate move about a null axis", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceRotateMove(userFrame(0, 0.1), nullptr, 0.5, true); }},
+        {"rotate move by a NaN angle", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             const double axis[3] = {0, 0, 1};
+             return r.robotServiceRotateMove(userFrame(0, 0.1), axis, kNaN, false);
+         }},
+        {"target position that is NaN", 10002, kParamError, Traffic::None,
+         [nanPos](ServiceInterface& r) {
+             return r.robotMoveLineToTargetPosition(userFrame(0, 0.1), nanPos, identityTool(), true);
+         }},
+        {"relative target with an infinite offset", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::MoveRelative relative;
+             ServiceInterface::initMoveRelativeDataType(relative);
+             relative.relativePosition[1] = static_cast<float>(kInf);
+             return r.robotMoveJointToTargetPositionByRelative(userFrame(0, 0.1), relative, false);
+         }},
+        {"joints for a target position into a null array", 10002, kParamError, Traffic::None,
+         [origin](ServiceInterface& r) {
+             return r.getJointAngleByTargetPositionKeepCurrentOri(userFrame(0, 0.1), origin, identityTool(), nullptr);
+         }},
+        {"CAN-bus position of a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotPosData2Canbus(static_cast<double*>(nullptr)); }},
+        {"CAN-bus positions with a NaN waypoint", 10002, kNotFiniteMove, Traffic::None,
+         [](ServiceInterface& r) {
+             std::vector<zr::wayPoint_S> points(2, validWaypoint());
+             points[1].jointpos[0] = kNaN;
+             return r.robotServiceSetRobotPosData2Canbus(points);
+         }},
+        {"line acceleration limit NaN", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetGlobalMoveEndMaxLineAcc(kNaN); }},
+        // The one refusal that stays silent by design; the code is clear on its own.
+        {"joint velocity limit infinite", 10002, nullptr, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::JointVelcAccParam v;
+             for (double& j : v.jointPara) j = 1.0;
+             v.jointPara[2] = kInf;
+             return r.robotServiceSetGlobalMoveJointMaxVelc(v);
+         }},
+        {"blend radius negative", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetGlobalBlendRadius(-0.01f); }},
+        {"arrival-ahead distance NaN", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetArrivalAheadDistanceMode(kNaN); }},
+        {"track playback cycle infinite", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetTrackPlaybackCycle(kInf); }},
+        {"move offset with a NaN orientation", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::MoveRelative relative;
+             ServiceInterface::initMoveRelativeDataType(relative);
+             relative.ena = true;
+             relative.relativeOri.w = kNaN;
+             return r.robotServiceSetMoveRelativeParam(relative);
+         }},
+        {"teach frame of NaN postures", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetTeachCoordinateSystem(userFrame(0, kNaN)); }},
+        {"move tool with an infinite position", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             tool.toolInEndPosition.z = kInf;
+             return r.robotServiceSetToolKinematicsParam(tool);
+         }},
+
+        /* ---- offline and pose-file tracks ---- */
+        {"offline track from a null path", 10002, "sdk log: file not exist.", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceOfflineTrackWaypointAppend(static_cast<const char*>(nullptr)); }},
+        {"offline track from a missing file", 10002, "sdk log: file not exist.", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceOfflineTrackWaypointAppend(kMissingFile); }},
+        {"offline track file with a NaN angle", 10002, "a value is not finite", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceOfflineTrackWaypointAppend(nanJointFile()); }},
+        {"offline track of 5001 waypoints", 10002, "at most 5000 per call", Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceOfflineTrackWaypointAppend(std::vector<zr::wayPoint_S>(5001, validWaypoint()));
+         }},
+        {"offline track with an infinite waypoint", 10002, kNotFiniteMove, Traffic::None,
+         [](ServiceInterface& r) {
+             std::vector<zr::wayPoint_S> points(3, validWaypoint());
+             points[2].cartPos.x = kInf;
+             return r.robotServiceOfflineTrackWaypointAppend(points);
+         }},
+        {"excitation trajectory without a file name", 10002, "without a track file name", Traffic::None,
+         [](ServiceInterface& r) { return r.startupOfflineExcitTrajService(nullptr, zr::Dyn_identify_traj_robot, 0, true); }},
+        {"poses from a null path", 10002, "track file was not found, path=(null)", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             std::vector<ServiceInterface::FlangeAndToolInfo> points;
+             return r.HandlePosesFromFile(nullptr, joints, tool, points);
+         }},
+        {"poses from a missing file", 10002, "track file was not found", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             std::vector<ServiceInterface::FlangeAndToolInfo> points;
+             return r.HandlePosesFromFile(kMissingFile, joints, tool, points);
+         }},
+        {"poses from a null start posture", 10002, "sdk log: robot fk failed", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             std::vector<ServiceInterface::FlangeAndToolInfo> points;
+             return r.HandlePosesFromFile(nanPoseFile(), nullptr, tool, points);
+         }},
+        {"pose file with a NaN coordinate", 10001, "is not a pose", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             return r.moveSorvikTrack(nanPoseFile(), joints, tool);
+         }},
+        {"pose-file track from a null path", 10002, "track file was not found", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             return r.moveSorvikTrack(nullptr, joints, tool);
+         }},
+        {"pose-file track from NaN start joints", 10002, "sdk log: robot fk failed", Traffic::None,
+         [](ServiceInterface& r) {
+             zr::ToolInEndDesc tool = identityTool();
+             return r.moveSorvikTrack(nanPoseFile(), nanJoints, tool);
+         }},
+        {"pose-file track with none prepared", 10002, "no pose-file track prepared", Traffic::None,
+         [](ServiceInterface& r) { return r.moveSorvikTrack(); }},
+
+        /* ---- IO ---- */
+        {"board point by an empty name", 10002, "type name mismatch", Traffic::None,
+         [](ServiceInterface& r) {
+             double v = 0;
+             return r.robotServiceGetBoardIOStatus(zr::BoardUserDigitalInput, std::string(), v);
+         }},
+        {"board point by an unknown name", 10002, "type name mismatch", Traffic::None,
+         [](ServiceInterface& r) {
+             double v = 0;
+             return r.robotServiceGetBoardIOStatus(zr::BoardUserDigitalInput, "NO_SUCH_POINT", v);
+         }},
+        {"board point of an unknown type", 10002, "type addr mismatch", Traffic::None,
+         [](ServiceInterface& r) {
+             double v = 0;
+             return r.robotServiceGetBoardIOStatus(static_cast<zr::RobotIoType>(99), 0, v);
+         }},
+        {"board point at a negative address", 10002, "type addr mismatch", Traffic::None,
+         [](ServiceInterface& r) {
+             double v = 0;
+             return r.robotServiceGetBoardIOStatus(zr::BoardUserDigitalInput, -1, v);
+         }},
+        {"board configuration of an unknown type", 10002, "getBoardIOConfig IO type error", Traffic::None,
+         [](ServiceInterface& r) {
+             std::vector<zr::RobotIoDesc> out;
+             return r.robotServiceGetBoardIOConfig({static_cast<zr::RobotIoType>(-3)}, out);
+         }},
+        {"board output at an address out of range", 10002, "type addr mismatch", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetBoardIOStatus(zr::BoardUserDigitalOutput, 5000, 1.0); }},
+        {"board output of an unknown type", 10002, "type invalid", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetBoardIOStatus(static_cast<zr::RobotIoType>(42), 0, 1.0); }},
+        {"board analog output NaN", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetBoardIOStatus(zr::BoardUserAnalogOutput, "VO0", kNaN); }},
+        {"board analog output infinite", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetBoardIOStatus(zr::BoardUserAnalogOutput, "VO1", -kInf); }},
+        {"board output by an unknown name", 10002, "type addr mismatch", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetBoardIOStatus(zr::BoardUserDigitalOutput, "NOPE", 1.0); }},
+        {"tool output by an empty name", 10002, "setToolDOStatus name not exist", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetToolDOStatus(std::string(), zr::IO_STATUS_ON); }},
+        {"tool output at pin 300", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceSetToolDOStatus(static_cast<zr::ToolDigitalIOAddr>(300), zr::IO_STATUS_ON);
+         }},
+        {"tool output level outside the enumeration", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) {
+             return r.robotServiceSetToolDOStatus(zr::TOOL_DIGITAL_IO_0, static_cast<zr::IO_STATUS>(7));
+         }},
+        {"tool point by an unknown name", 10002, "getToolIoStatus name error", Traffic::None,
+         [](ServiceInterface& r) {
+             double v = 0;
+             return r.robotServiceGetToolIoStatus("T_POWER", v);
+         }},
+        {"tool direction at pin 4", 10002, "setToolDigitalIOType addr error", Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceSetToolDigitalIOType(static_cast<zr::ToolDigitalIOAddr>(4), zr::TOOL_IO_OUT);
+         }},
+        {"tool direction of -1", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceSetToolDigitalIOType(zr::TOOL_DIGITAL_IO_2, static_cast<zr::ToolIOType>(-1));
+         }},
+        {"tool supply code 999", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetToolPowerVoltageType(static_cast<zr::ToolPowerType>(999)); }},
+        {"tool supply and directions out of range", 10002, "IO request field out of range", Traffic::None,
+         [](ServiceInterface& r) {
+             return r.robotServiceSetToolPowerTypeAndDigitalIOType(zr::OUT_12V, zr::TOOL_IO_IN,
+                                                                  static_cast<zr::ToolIOType>(256), zr::TOOL_IO_IN,
+                                                                  zr::TOOL_IO_IN);
+         }},
+
+        /* ---- conveyor, force control, seam tracking ---- */
+        {"force deviation from a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetForceDeviation(nullptr); }},
+        {"force stiffness with a NaN", 10002, kNotFinitePeripheral, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetForceControlStiffness(nanJoints); }},
+        {"force mass from a null array", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetForceControlMass(nullptr); }},
+        {"conveyor velocity NaN", 10002, kNotFinitePeripheral, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetConveyorVelc(kNaN); }},
+        {"conveyor system delay infinite", 10002, kNotFinitePeripheral, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetRobotConveyorSystemDelay(kInf); }},
+        {"camera calibration with an infinite orientation", 10002, kNotFinitePeripheral, Traffic::None,
+         [infOri](ServiceInterface& r) {
+             zr::ToolInEndDesc calibration = identityTool();
+             calibration.toolInEndOrientation = infOri;
+             return r.robotServiceSetRobotCameraCalib(calibration);
+         }},
+        {"conveyor object at a NaN position", 10002, kNotFinitePeripheral, Traffic::None,
+         [nanPos, upright](ServiceInterface& r) {
+             return r.robotServiceAppendObject2ConveyorTrackQueue(nanPos, upright, 7);
+         }},
+        {"conveyor direction outside the controller's codes", 10023, "Response return false", Traffic::WellFormed,
+         [](ServiceInterface& r) { return r.robotServiceSetConveyorDir(-5); }},
+        {"seam tracking towards a NaN waypoint", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) {
+             zr::SeamTracking seam;
+             std::memset(&seam, 0, sizeof(seam));
+             seam.currentRoadPoint = validWaypoint();
+             seam.nextRoadPoint = validWaypoint();
+             seam.nextRoadPoint.cartPos.z = kNaN;
+             return r.robotServiceSetSeamTrackingParameters(seam);
          }},
     };
 }

@@ -7,14 +7,21 @@
 // waitRows() (its waits) or to streamRows(); the bodies stay as they are.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
 
+#include "io/robotioservice.h"
 #include "logcapture.h"
+#include "motion/robotmoveservice.h"
+#include "posefiles.h"
 #include "reliabilityrig.h"
+#include "robotcommunication.pb.h"
+#include "tempfile.h"
 
 using namespace zarn_reliability;
 using zarn_test::encodeFrame;
@@ -27,6 +34,38 @@ namespace zt = zarn_test;
 namespace {
 
 const int kReleaseBrake = 21;
+const int kMove = 22;
+const int kArrival = 22;  // robot event: the move reached its target
+// A posture clear of singularities and joint limits.
+const double kHome[6] = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
+
+// ProtoCommunicationRobotDiagnosisIOData: the answer of the tool supply-code read.
+Bytes digitalPointsAnswer(const std::vector<std::array<unsigned, 3>>& points)
+{
+    zarn::robot::communication::ProtoCommunicationRobotDiagnosisIOData m;
+    m.set_type(0);
+    for (const auto& p : points) {
+        auto* d = m.add_iodesc();
+        d->set_addr(p[0]);
+        d->set_type(p[1]);
+        d->set_value(p[2]);
+    }
+    auto* info = m.add_errorinfo();
+    info->set_errorcode(0);
+    info->set_errormsg("");
+    return zt::serialize(m);
+}
+
+// ProtoCommunicationIntVectorResponse: the answer of the conveyor encoder read.
+Bytes intListAnswer(const std::vector<int>& values)
+{
+    zarn::robot::communication::ProtoCommunicationIntVectorResponse m;
+    m.set_num(static_cast<int>(values.size()));
+    for (int v : values) m.add_value(v);
+    m.mutable_errorinfo()->set_errorcode(0);
+    m.mutable_errorinfo()->set_errormsg("");
+    return zt::serialize(m);
+}
 
 /* ------------------------------------------------------------------ */
 /* A facade with a controller of its own                                */
@@ -99,6 +138,22 @@ std::vector<AnswerRow> answerRows()
          [](ServiceInterface& r) {
              zr::JointParam joints;
              return r.robotServiceGetJointAngleInfo(joints);
+         }},
+        {"joint move (motion, result only)", kMove, zt::commonResult(0),
+         [](ServiceInterface& r) {
+             double q[6];
+             std::copy(kHome, kHome + 6, q);
+             return r.robotServiceJointMove(q, false);
+         }},
+        {"tool supply code (IO, content)", 52, digitalPointsAnswer({{0, 2, 2}}),
+         [](ServiceInterface& r) {
+             zr::ToolPowerType code = zr::OUT_0V;
+             return r.robotServiceGetToolPowerVoltageType(code);
+         }},
+        {"conveyor encoder (peripheral, content)", 104, intListAnswer({123456}),
+         [](ServiceInterface& r) {
+             int value = 0;
+             return r.robotServiceGetConveyorEncoderVal(value);
          }},
     };
 }
@@ -430,6 +485,7 @@ struct WaitRow {
     std::optional<Bytes> answer;  // none: the peer closes before answering
     bool reset;                   // a reset instead of an orderly close
     std::function<int(RobotControlServices&)> call;
+    int arrivalsFirst = 0;  // moves of `command` that arrive (event 22) before the one the close cuts
 };
 
 int startupWaiting(RobotControlServices& link)
@@ -438,6 +494,36 @@ int startupWaiting(RobotControlServices& link)
     std::memset(&tcp, 0, sizeof(tcp));
     zr::ROBOT_SERVICE_STATE result = zr::ROBOT_SERVICE_READY;
     return link.robotStartupService(tcp, 6, true, true, 0, result, true);
+}
+
+// Joint moves of the motion family, blocking until their arrival event.
+int blockingJointMove(RobotControlServices& link)
+{
+    RobotMoveService motion(&link);
+    return motion.robotJointMove(kHome, true);
+}
+
+// Out along x from the home pose, 21 poses: one MoveP segment after the move to the first pose.
+const char* poseTrackFile()
+{
+    static const std::unique_ptr<zt::TempFile> file = [] {
+        ServiceInterface robot;
+        zr::ToolInEndDesc tool;
+        ServiceInterface::initToolInEndDescDataType(tool);
+        std::vector<std::array<double, 3>> offsets;
+        zt::appendLine(offsets, {0, 0, 0}, {10, 0, 0}, 20, true);
+        return std::unique_ptr<zt::TempFile>(
+            new zt::TempFile(zt::posePath(zt::toolPoseAt(robot, kHome, tool), offsets)));
+    }();
+    return file->c_str();
+}
+
+int poseFileTrack(RobotControlServices& link)
+{
+    RobotMoveService motion(&link);
+    zr::ToolInEndDesc tool;
+    ServiceInterface::initToolInEndDescDataType(tool);
+    return motion.moveSorvikTrack(poseTrackFile(), kHome, tool);
 }
 
 std::vector<WaitRow> waitRows()
@@ -463,6 +549,22 @@ std::vector<WaitRow> waitRows()
         {"pause (4 s)", 91, zt::moveControlAnswer(1), false, moveControl(91)},
         {"continue (4 s)", 92, zt::moveControlAnswer(3), false, moveControl(92)},
         {"slow stop with board event (4 s)", 134, zt::moveControlAnswer(1), false, moveControl(134)},
+        {"blocking joint move (no bound)", kMove, zt::commonResult(0), false, blockingJointMove},
+        {"pose-file track, MoveP segment", kMove, zt::commonResult(0), false, poseFileTrack, 1},
+        // The tool setters read the configuration back three times, 150 ms apart.
+        {"tool supply, in the read-back pause", 53, zt::commonResult(0), false,
+         [](RobotControlServices& l) { return RobotIoService(&l).setToolPowerVoltageType(zr::OUT_24V); }},
+        {"tool supply, in the read-back", 52, std::nullopt, false,
+         [](RobotControlServices& l) { return RobotIoService(&l).setToolPowerVoltageType(zr::OUT_12V); }},
+        {"tool IO direction, in the read-back", 57, std::nullopt, false,
+         [](RobotControlServices& l) {
+             return RobotIoService(&l).setToolDigitalIOType(zr::TOOL_DIGITAL_IO_1, zr::TOOL_IO_OUT);
+         }},
+        {"tool supply and directions, in the read-back", 52, std::nullopt, true,
+         [](RobotControlServices& l) {
+             return RobotIoService(&l).setToolPowerTypeAndDigitalIOType(zr::OUT_24V, zr::TOOL_IO_IN, zr::TOOL_IO_OUT,
+                                                                        zr::TOOL_IO_IN, zr::TOOL_IO_OUT);
+         }},
     };
 }
 
@@ -486,14 +588,22 @@ TEST(FaultInjection, LostConnectionEndsEveryWaitWithin100ms)
         for (int run = 0; run < kRunsPerRow; ++run) {
             fake.clearScript();
             scriptLogin(fake);
+            // The requests before the one that waits (the tool setters' own) are accepted.
+            fake.setFallback([](const Frame& f) { return Replies{Reply(f.commandType, zt::commonResult(0))}; });
             ASSERT_EQ(link.loginService("127.0.0.1", fake.port(), "u", "p", type, dh), 0);
             const std::optional<Bytes> answer = row.answer;
             const int command = row.command;
             const bool reset = row.reset;
+            const int arrivalsFirst = row.arrivalsFirst;
+            auto requests = std::make_shared<std::atomic<int>>(0);
             // The close comes a little after the answer, once the caller waits for its event.
-            fake.respondWith(command, [answer, command, reset](const Frame&) {
+            fake.respondWith(command, [answer, command, reset, arrivalsFirst, requests](const Frame&) {
                 Replies replies;
                 if (answer) replies.push_back(Reply(command, *answer));
+                if (requests->fetch_add(1) < arrivalsFirst) {
+                    replies.push_back(Reply(kEventPush, zt::robotEvent(kArrival, 0, "arrived"), 20ms));
+                    return replies;
+                }
                 replies.push_back(Reply::closeConnection(reset, 30ms));
                 return replies;
             });
@@ -511,7 +621,7 @@ TEST(FaultInjection, LostConnectionEndsEveryWaitWithin100ms)
             seen.reset();
         }
         EXPECT_LT(median(latencies), 100ms);
-        std::printf("[ figures  ] %-34s close-to-return median %6lld us, max %6lld us\n", row.name,
+        std::printf("[ figures  ] %-46s close-to-return median %6lld us, max %6lld us\n", row.name,
                     static_cast<long long>(median(latencies).count()),
                     static_cast<long long>(std::max_element(latencies.begin(), latencies.end())->count()));
     }
