@@ -7,13 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 
-if ! command -v doxygen >/dev/null; then
-  echo "docs: installing doxygen"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq doxygen >/dev/null
-fi
+. "$root/scripts/packages.sh"
+install_missing docs doxygen
 # Configure (again) so that the docs target finds doxygen.
 ZARN_SETUP_CONFIGURE_ONLY=1 "$root/scripts/setup.sh" "$build"
 cmake --build "$build" --target docs

@@ -36,13 +36,8 @@ elif [ -n "${1:-}" ] && [[ "$1" =~ ^[0-9]+$ ]]; then
 fi
 [ $# -gt 0 ] && TARGETS=("$@")
 
-install_packages() {
-  local sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  echo "fuzz.sh: installing $*"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "$@" >/dev/null
-}
+. "$root/scripts/packages.sh"
+install_packages() { install_missing fuzz.sh "$@"; }
 
 find_clang() {
   for candidate in "${CXX_FUZZ:-}" clang++ clang++-14; do

@@ -10,17 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 
 # lintian judges the packages; help2man writes the programs' manual pages.
-missing=()
-for p in lintian help2man; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "package: installing ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+. "$root/scripts/packages.sh"
+install_missing package lintian help2man
 # Configures again (so help2man is found) and builds what is out of date.
 "$root/scripts/setup.sh" "$build"
 

@@ -9,19 +9,10 @@ shift || true
 packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-dev libgmock-dev libbenchmark-dev
           liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three libcli11-dev
           pybind11-dev python3-dev python3-pytest)
-missing=()
 # dpkg-dev and file: dpkg-shlibdeps for the Debian packages (the install test builds them).
 packages+=(dpkg-dev file)
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+. "$root/scripts/packages.sh"
+install_missing setup "${packages[@]}"
 
 cmake -S "$root" -B "$build" "$@" >/dev/null
 # scripts/docs.sh needs a configured tree only.
