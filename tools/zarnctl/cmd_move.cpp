@@ -245,19 +245,6 @@ void addRel(CLI::App* move, Registry& registry)
     });
 }
 
-void addControl(CLI::App& app, Registry& registry, const char* name, const char* description,
-                const std::function<int(ServiceInterface&)>& call, const char* done)
-{
-    CLI::App* cmd = app.add_subcommand(name, description);
-    Registry::example(cmd, std::string("  zarnctl ") + name);
-    registry.on(cmd, [call, done, name](Context& ctx) {
-        ctx.login();
-        ctx.check(call(ctx.robot()), name);
-        ctx.result(Json::object(), {done});
-        return kExitOk;
-    });
-}
-
 }  // namespace
 
 void addMoveCommands(CLI::App& app, Registry& registry)
@@ -268,13 +255,13 @@ void addMoveCommands(CLI::App& app, Registry& registry)
     addLine(move, registry);
     addRel(move, registry);
 
-    addControl(app, registry, "pause", "pause the running move",
+    addOneCallCommand(&app, registry, "pause", "pause the running move",
                [](ServiceInterface& r) { return r.rootServiceRobotMoveControl(zr::RobotMovePause); }, "paused");
-    addControl(app, registry, "continue", "continue a paused move",
+    addOneCallCommand(&app, registry, "continue", "continue a paused move",
                [](ServiceInterface& r) { return r.rootServiceRobotMoveControl(zr::RobotMoveContinue); }, "continued");
-    addControl(app, registry, "stop", "slow stop: ramp the move down and end it",
+    addOneCallCommand(&app, registry, "stop", "slow stop: ramp the move down and end it",
                [](ServiceInterface& r) { return r.rootServiceRobotMoveControl(zr::RobotMoveSlowStop); }, "stopped");
-    addControl(app, registry, "fast-stop", "fast stop: end the move at once",
+    addOneCallCommand(&app, registry, "fast-stop", "fast stop: end the move at once",
                [](ServiceInterface& r) { return r.robotMoveFastStop(); }, "stopped (fast)");
 }
 

@@ -192,19 +192,6 @@ void addStart(CLI::App* track, Registry& registry)
     });
 }
 
-void addSimple(CLI::App* track, Registry& registry, const char* name, const char* description,
-               int (ServiceInterface::*call)(), const char* done)
-{
-    CLI::App* cmd = track->add_subcommand(name, description);
-    Registry::example(cmd, std::string("  zarnctl track ") + name);
-    registry.on(cmd, [call, done](Context& ctx) {
-        ctx.login();
-        ctx.check((ctx.robot().*call)(), ctx.command());
-        ctx.result(Json::object(), {ctx.command() + ": " + done});
-        return kExitOk;
-    });
-}
-
 }  // namespace
 
 void addTrackCommands(CLI::App& app, Registry& registry)
@@ -214,10 +201,11 @@ void addTrackCommands(CLI::App& app, Registry& registry)
     addRun(track, registry);
     addUpload(track, registry);
     addStart(track, registry);
-    addSimple(track, registry, "stop", "stop the running offline track (ramped down)",
-              &ServiceInterface::robotServiceOfflineTrackMoveStop, "stopped");
-    addSimple(track, registry, "clear", "remove the offline track from the controller",
-              &ServiceInterface::robotServiceOfflineTrackWaypointClear, "cleared");
+    addOneCallCommand(track, registry, "stop", "stop the running offline track (ramped down)",
+                      [](ServiceInterface& r) { return r.robotServiceOfflineTrackMoveStop(); }, "track stop: stopped");
+    addOneCallCommand(track, registry, "clear", "remove the offline track from the controller",
+                      [](ServiceInterface& r) { return r.robotServiceOfflineTrackWaypointClear(); },
+                      "track clear: cleared");
 }
 
 }  // namespace zarnctl

@@ -32,6 +32,11 @@ private:
     std::string chosenName_;
 };
 
+// A subcommand of `parent` that logs in, makes one call of the robot and
+// reports `done` (an empty JSON result): the move controls, track stop and clear.
+void addOneCallCommand(CLI::App* parent, Registry& registry, const std::string& name, const std::string& description,
+                       const std::function<int(ServiceInterface&)>& call, const std::string& done);
+
 // "move joint" for the subcommand `joint` of `move`.
 std::string commandPath(const CLI::App* command);
 

@@ -12,6 +12,20 @@ void Registry::on(CLI::App* command, Action action)
 
 void Registry::example(CLI::App* command, const std::string& lines) { command->footer("Example:\n" + lines); }
 
+void addOneCallCommand(CLI::App* parent, Registry& registry, const std::string& name, const std::string& description,
+                       const std::function<int(ServiceInterface&)>& call, const std::string& done)
+{
+    CLI::App* cmd = parent->add_subcommand(name, description);
+    const std::string path = commandPath(cmd);
+    Registry::example(cmd, "  zarnctl " + path);
+    registry.on(cmd, [call, done, path](Context& ctx) {
+        ctx.login();
+        ctx.check(call(ctx.robot()), path);
+        ctx.result(Json::object(), {done});
+        return kExitOk;
+    });
+}
+
 std::string commandPath(const CLI::App* command)
 {
     std::string path;
