@@ -1,6 +1,11 @@
 # Warnings and sanitizers apply to every target of the project.
 add_compile_options(-Wall -Wextra)
 
+# Sanitizer builds are checking builds: -O1 as the sanitizers advise, and line
+# tables only (enough for their stack traces), which halves their compile time.
+if(NOT ZARN_SANITIZE STREQUAL "")
+  add_compile_options(-O1 -g1)
+endif()
 if(ZARN_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
