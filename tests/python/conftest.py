@@ -81,3 +81,25 @@ def wait_for(predicate, timeout=10.0, interval=0.01):
             return True
         time.sleep(interval)
     return predicate()
+
+
+def start_long_move(robot):
+    """Starts a long blocking joint move in a thread and waits until the arm moves.
+    Returns the thread and a dict that receives "arrived" or the raised "error"."""
+    import threading
+
+    import zarnrobot
+
+    outcome = {}
+
+    def mover():
+        try:
+            robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0])
+            outcome["arrived"] = True
+        except zarnrobot.ZarnError as e:
+            outcome["error"] = e
+
+    thread = threading.Thread(target=mover)
+    thread.start()
+    wait_for(lambda: robot.joint_angles()[0] > 0.01)
+    return thread, outcome

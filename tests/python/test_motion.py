@@ -6,7 +6,7 @@ import time
 import pytest
 
 import zarnrobot as z
-from conftest import wait_for
+from conftest import start_long_move, wait_for
 
 HOME = [0.0, -0.127, 1.288, -0.153, 1.571, 0.0]
 TARGET = [0.6, -0.127, 1.288, -0.153, 1.571, 0.0]
@@ -87,18 +87,8 @@ def test_close_during_a_blocking_move_ends_it_with_connection_lost(sim):
     robot = z.Robot("127.0.0.1", sim.port)
     robot.login()
     robot.startup()
-    outcome = {}
-
-    def mover():
-        try:
-            robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0])
-            outcome["arrived"] = True
-        except z.ZarnError as e:
-            outcome["error"] = e
-
-    thread = threading.Thread(target=mover)
-    thread.start()
-    assert wait_for(lambda: robot.joint_angles()[0] > 0.01)
+    thread, outcome = start_long_move(robot)
+    assert robot.joint_angles()[0] > 0.01
     robot.close()
     thread.join(30)
     assert not thread.is_alive()

@@ -1,11 +1,9 @@
 """reconnect=True: a simulator restart is survived, and reported."""
 
-import threading
-
 import pytest
 
 import zarnrobot as z
-from conftest import wait_for
+from conftest import start_long_move, wait_for
 
 
 def test_reconnect_survives_a_simulator_restart(sim):
@@ -29,18 +27,7 @@ def test_reconnect_survives_a_simulator_restart(sim):
 def test_an_interrupted_blocking_move_still_raises(sim):
     with z.Robot("127.0.0.1", sim.port, reconnect=True, reconnect_delay=0.05) as robot:
         robot.startup()
-        outcome = {}
-
-        def mover():
-            try:
-                robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0])
-                outcome["arrived"] = True
-            except z.ZarnError as e:
-                outcome["error"] = e
-
-        thread = threading.Thread(target=mover)
-        thread.start()
-        wait_for(lambda: robot.joint_angles()[0] > 0.01)
+        thread, outcome = start_long_move(robot)
         sim.restart()
         thread.join(30)
         assert isinstance(outcome.get("error"), z.ConnectionLost)
