@@ -139,6 +139,23 @@ bool PageServer::hostAllowed(const std::string& host) const
     return loopbackName && portMatches;
 }
 
+bool PageServer::admitControl(const httplib::Request& req, httplib::Response& res) const
+{
+    if (!control_) {
+        sendJson(res, 403, {{"error", "the view is read-only; start zarn-view with --allow-control"}});
+        return false;
+    }
+    // A custom header cannot be sent across origins without a preflight,
+    // which is never granted: other sites' pages cannot press the buttons.
+    const std::string origin = req.get_header_value("Origin");
+    if (req.get_header_value("X-Zarn-View") != "control" ||
+        (!origin.empty() && origin != "http://" + req.get_header_value("Host"))) {
+        sendJson(res, 403, {{"error", "control requests come from the view's own page"}});
+        return false;
+    }
+    return true;
+}
+
 void PageServer::addRoutes()
 {
     using httplib::Request;
@@ -221,18 +238,8 @@ void PageServer::addRoutes()
 
     server_->Post(R"(/api/control/(pause|continue|stop))", [this](const Request& req, Response& res) {
         const std::string command = req.matches[1];
-        if (!control_) {
-            sendJson(res, 403, {{"error", "the view is read-only; start zarn-view with --allow-control"}});
+        if (!admitControl(req, res))
             return;
-        }
-        // A custom header cannot be sent across origins without a preflight,
-        // which is never granted: other sites' pages cannot press the buttons.
-        const std::string origin = req.get_header_value("Origin");
-        if (req.get_header_value("X-Zarn-View") != "control" ||
-            (!origin.empty() && origin != "http://" + req.get_header_value("Host"))) {
-            sendJson(res, 403, {{"error", "control requests come from the view's own page"}});
-            return;
-        }
         std::string text;
         const int code = control_(command, text);
         sendJson(res, 200, {{"command", command}, {"code", code}, {"text", text}});

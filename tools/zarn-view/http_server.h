@@ -10,6 +10,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace zarnview {
@@ -43,6 +45,9 @@ public:
 private:
     void addRoutes();
     bool hostAllowed(const std::string& host) const;
+    // The one gate of every request that changes anything (everything under
+    // /api/control/): answers the refusal itself and returns false.
+    bool admitControl(const httplib::Request& req, httplib::Response& res) const;
 
     const Options options_;
     StateFeed& feed_;
