@@ -9,8 +9,9 @@
 #   frame_receive   arbitrary socket bytes through the transport's unframing into
 #                   responseProcess of a live controller link
 #   sim_framing     the simulator's frame decoder, from its own sources only
-#   track_files     arbitrary files through the joint-angle file reader and the
-#                   pose-file processing, and single lines through both line parsers
+#   track_files     arbitrary file contents (read from memory) through the
+#                   joint-angle file reader and the pose-file processing, and
+#                   single lines through both line parsers
 #
 # The long run documented in docs/reliability.md:
 #   scripts/fuzz.sh --runs 10000000

@@ -11,6 +11,8 @@ packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-d
           pybind11-dev python3-dev python3-pytest)
 # dpkg-dev and file: dpkg-shlibdeps for the Debian packages (the install test builds them).
 packages+=(dpkg-dev file)
+# locales: the locale sources from which a test makes a decimal-comma locale.
+packages+=(locales)
 . "$root/scripts/packages.sh"
 install_missing setup "${packages[@]}"
 

@@ -57,21 +57,39 @@ const char* jointLineStatusText(JointLineStatus status)
     return "";
 }
 
-JointFileOutcome readJointAngleFile(const char* path, std::size_t batchSize, const JointBatchSink& sink)
+WaypointBatcher::WaypointBatcher(std::size_t batchSize, const JointBatchSink& sink)
+    : m_batchSize(batchSize == 0 ? 1 : batchSize), m_sink(sink)
+{
+    m_batch.reserve(m_batchSize);
+}
+
+bool WaypointBatcher::add(const double joints[6])
+{
+    zr::wayPoint_S waypoint;
+    RobotUtilService::robotFk(joints, 6, waypoint);
+    m_batch.push_back(waypoint);
+    return m_batch.size() < m_batchSize || flush();
+}
+
+bool WaypointBatcher::flush()
+{
+    if (m_batch.empty()) return true;
+    const bool more = m_sink(m_batch);
+    m_batch.clear();
+    return more;
+}
+
+JointFileOutcome readJointAngleLines(TrackFileReader& reader, const JointLineSink& sink)
 {
     JointFileOutcome outcome;
-    TrackFileReader reader(path);
     if (!reader.isOpen()) {
         outcome.status = JointFileOutcome::CannotOpen;
         return outcome;
     }
-    if (batchSize == 0) batchSize = 1;
-    std::vector<zr::wayPoint_S> batch;
-    if (sink) batch.reserve(batchSize);
     std::string_view line;
     for (;;) {
         const TrackFileReader::Status status = reader.next(line);
-        if (status == TrackFileReader::Status::End) break;
+        if (status == TrackFileReader::Status::End) return outcome;
         if (status == TrackFileReader::Status::ReadError) {
             outcome.status = JointFileOutcome::ReadError;
             return outcome;
@@ -90,18 +108,25 @@ JointFileOutcome readJointAngleFile(const char* path, std::size_t batchSize, con
             return outcome;
         }
         ++outcome.lines;
-        if (!sink) continue;
-        zr::wayPoint_S waypoint;
-        RobotUtilService::robotFk(joints, 6, waypoint);
-        batch.push_back(waypoint);
-        if (batch.size() == batchSize) {
-            if (!sink(batch)) {
-                outcome.status = JointFileOutcome::Stopped;
-                return outcome;
-            }
-            batch.clear();
+        if (sink && !sink(joints)) {
+            outcome.status = JointFileOutcome::Stopped;
+            return outcome;
         }
     }
-    if (sink && !batch.empty() && !sink(batch)) outcome.status = JointFileOutcome::Stopped;
+}
+
+JointFileOutcome readJointAngleFile(TrackFileReader& reader, std::size_t batchSize, const JointBatchSink& sink)
+{
+    if (!sink) return readJointAngleLines(reader, nullptr);
+    WaypointBatcher batcher(batchSize, sink);
+    JointFileOutcome outcome =
+        readJointAngleLines(reader, [&batcher](const double joints[6]) { return batcher.add(joints); });
+    if (outcome.status == JointFileOutcome::Ok && !batcher.flush()) outcome.status = JointFileOutcome::Stopped;
     return outcome;
+}
+
+JointFileOutcome readJointAngleFile(const char* path, std::size_t batchSize, const JointBatchSink& sink)
+{
+    TrackFileReader reader(path);
+    return readJointAngleFile(reader, batchSize, sink);
 }

@@ -34,6 +34,15 @@ struct JointFileOutcome {
     JointLineStatus lineStatus = JointLineStatus::Ok;  // what is wrong with it
 };
 
+class TrackFileReader;
+
+// Receives the angles of each line in file order; false stops reading
+// (outcome Stopped).
+using JointLineSink = std::function<bool(const double joints[6])>;
+
+// Checks every line of `reader` and hands its angles to `sink` (if any).
+JointFileOutcome readJointAngleLines(TrackFileReader& reader, const JointLineSink& sink);
+
 // Receives the waypoints in file order, `batchSize` at a time (the last batch
 // may be smaller); false stops reading (outcome Stopped).
 using JointBatchSink = std::function<bool(const std::vector<zarn_robot_namespace::wayPoint_S>& batch)>;
@@ -42,5 +51,22 @@ using JointBatchSink = std::function<bool(const std::vector<zarn_robot_namespace
 // kinematics of its angles) and hands them to `sink` in batches. Without a
 // sink the file is only checked: nothing is computed or handed out.
 JointFileOutcome readJointAngleFile(const char* path, std::size_t batchSize, const JointBatchSink& sink);
+JointFileOutcome readJointAngleFile(TrackFileReader& reader, std::size_t batchSize, const JointBatchSink& sink);
+
+// Turns angles into waypoints (forward kinematics) and hands them to a
+// batch sink `batchSize` at a time.
+class WaypointBatcher {
+public:
+    WaypointBatcher(std::size_t batchSize, const JointBatchSink& sink);
+    // False once the sink refused a batch.
+    bool add(const double joints[6]);
+    // Hands out the last, smaller batch.
+    bool flush();
+
+private:
+    std::size_t m_batchSize;
+    const JointBatchSink& m_sink;
+    std::vector<zarn_robot_namespace::wayPoint_S> m_batch;
+};
 
 #endif  // ZARN_JOINTANGLEFILE_H

@@ -10,6 +10,7 @@
 #include "zarnrobottypes.h"
 
 class RobotControlServices;
+class TrackFileReader;
 
 // What moveBaseService starts.
 enum RobotMoveClass : int {
@@ -239,6 +240,15 @@ public:
     // split indices where the tool path reverses. A file without poses gives
     // 10002.
     static int sorvikRoadPointHandle(const char* filePath, const double* startJoint,
+                                     const zarn_robot_namespace::ToolInEndDesc& tool,
+                                     std::vector<zarn_robot_namespace::FlangeAndToolInfo>& points,
+                                     std::vector<int>& splitIndex);
+    // Both from lines already open (a file, or text in memory); `name` is
+    // the path the log lines show.
+    static int HandlePosesFromFile(TrackFileReader& reader, const char* name, const double* startJoint,
+                                   const zarn_robot_namespace::ToolInEndDesc& tool,
+                                   std::vector<zarn_robot_namespace::FlangeAndToolInfo>& points);
+    static int sorvikRoadPointHandle(TrackFileReader& reader, const char* name, const double* startJoint,
                                      const zarn_robot_namespace::ToolInEndDesc& tool,
                                      std::vector<zarn_robot_namespace::FlangeAndToolInfo>& points,
                                      std::vector<int>& splitIndex);

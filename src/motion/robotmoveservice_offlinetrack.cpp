@@ -8,6 +8,7 @@
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/jointanglefile.h"
+#include "motion/jointanglespool.h"
 #include "motion/robotmoveservice.h"
 #include "motion/trackfilereader.h"
 
@@ -48,6 +49,13 @@ int refuseJointFile(const JointFileOutcome& outcome)
     }
 }
 
+// The spool's temporary file could not be written or read back.
+int refuseUnbufferedFile()
+{
+    ZARN_LOG(3, "sdk log: offline track file could not be buffered.");
+    return ErrCode_Failed;
+}
+
 }  // namespace
 
 int RobotMoveService::offlineTrackWaypointAppend(const std::vector<zr::wayPoint_S>& waypoints)
@@ -60,25 +68,28 @@ int RobotMoveService::offlineTrackWaypointAppend(const std::vector<zr::wayPoint_
                                                       waypoints);
 }
 
-// The file is checked whole first: a line that breaks the rules sends
-// nothing, rather than leaving the track on the controller cut short.
+// The file is read once and checked whole before anything is sent: a line
+// that breaks the rules sends nothing, rather than leaving the track on the
+// controller cut short. The angles wait in a spool meanwhile.
 int RobotMoveService::offlineTrackWaypointAppend(const char* filePath)
 {
-    const JointFileOutcome check = readJointAngleFile(filePath, kOfflineTrackFileBatch, nullptr);
-    if (check.status != JointFileOutcome::Ok) return refuseJointFile(check);
-    if (check.lines == 0) {
+    JointAngleSpool spool(kOfflineTrackFileBatch);
+    TrackFileReader reader(filePath);
+    const JointFileOutcome read =
+        readJointAngleLines(reader, [&spool](const double joints[6]) { return spool.add(joints); });
+    if (read.status == JointFileOutcome::Stopped) return refuseUnbufferedFile();
+    if (read.status != JointFileOutcome::Ok) return refuseJointFile(read);
+    if (read.lines == 0) {
         ZARN_LOG(3, "sdk log: offline track file holds no waypoints.");
         return ErrCode_Failed;
     }
     int result = ErrCode_Failed;
-    const JointFileOutcome upload =
-        readJointAngleFile(filePath, kOfflineTrackFileBatch, [this, &result](const std::vector<zr::wayPoint_S>& batch) {
+    const JointAngleSpool::Replay upload =
+        spool.replay(kOfflineTrackFileBatch, [this, &result](const std::vector<zr::wayPoint_S>& batch) {
             result = offlineTrackWaypointAppend(batch);
             return result == ErrCode_Success;
         });
-    if (upload.status == JointFileOutcome::Stopped) return result;
-    // The file changed between checking and reading.
-    if (upload.status != JointFileOutcome::Ok) return refuseJointFile(upload);
+    if (upload == JointAngleSpool::Replay::ReadError) return refuseUnbufferedFile();
     return result;
 }
 

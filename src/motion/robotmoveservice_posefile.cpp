@@ -96,6 +96,13 @@ int readPoses(TrackFileReader& reader, const double* startJoint, const ToolInEnd
 int RobotMoveService::HandlePosesFromFile(const char* filePath, const double* startJoint, const ToolInEndDesc& tool,
                                           std::vector<FlangeAndToolInfo>& points)
 {
+    TrackFileReader reader(filePath);
+    return HandlePosesFromFile(reader, filePath, startJoint, tool, points);
+}
+
+int RobotMoveService::HandlePosesFromFile(TrackFileReader& reader, const char* name, const double* startJoint,
+                                          const ToolInEndDesc& tool, std::vector<FlangeAndToolInfo>& points)
+{
     zr::wayPoint_S start;
     const int fk = RobotUtilService::robotFk(startJoint, 6, start);
     if (fk != ErrCode_Success) {
@@ -108,9 +115,8 @@ int RobotMoveService::HandlePosesFromFile(const char* filePath, const double* st
         ZARN_LOG(3, "sdk log: baseToBaseAdditionalTool failed");
         return toolPose;
     }
-    TrackFileReader reader(filePath);
     if (!reader.isOpen()) {
-        ZARN_LOG(3, "sdk log: track file was not found, path=%s", printable(filePath));
+        ZARN_LOG(3, "sdk log: track file was not found, path=%s", printable(name));
         points.clear();
         clearWayPointVector();
         return ErrCode_ParamError;
@@ -132,16 +138,24 @@ int RobotMoveService::HandlePosesFromFile(const char* filePath, const double* st
 int RobotMoveService::sorvikRoadPointHandle(const char* filePath, const double* startJoint, const ToolInEndDesc& tool,
                                             std::vector<FlangeAndToolInfo>& points, std::vector<int>& splitIndex)
 {
+    TrackFileReader reader(filePath);
+    return sorvikRoadPointHandle(reader, filePath, startJoint, tool, points, splitIndex);
+}
+
+int RobotMoveService::sorvikRoadPointHandle(TrackFileReader& reader, const char* name, const double* startJoint,
+                                            const ToolInEndDesc& tool, std::vector<FlangeAndToolInfo>& points,
+                                            std::vector<int>& splitIndex)
+{
     points.clear();
     splitIndex.clear();
-    const int result = HandlePosesFromFile(filePath, startJoint, tool, points);
+    const int result = HandlePosesFromFile(reader, name, startJoint, tool, points);
     if (result != ErrCode_Success) {
         ZARN_LOG(3, "Process waypoint file Failed");
         return result;
     }
     // Nothing to smooth, split or run.
     if (points.empty()) {
-        ZARN_LOG(3, "sdk log: track file holds no poses, path=%s", printable(filePath));
+        ZARN_LOG(3, "sdk log: track file holds no poses, path=%s", printable(name));
         return ErrCode_ParamError;
     }
     smoothPoseTrackJoints(points);

@@ -31,6 +31,11 @@ TrackFileReader::TrackFileReader(const char* path)
     m_buffer.resize(kMaxLineLength + kBlock);
 }
 
+TrackFileReader::TrackFileReader(std::string_view text)
+    : m_inMemory(true), m_text(text), m_end(text.size()), m_eof(true)
+{
+}
+
 TrackFileReader::~TrackFileReader()
 {
     if (m_fd >= 0) ::close(m_fd);
@@ -58,9 +63,9 @@ TrackFileReader::Status TrackFileReader::refill()
 
 TrackFileReader::Status TrackFileReader::next(std::string_view& line)
 {
-    if (m_fd < 0) return Status::ReadError;
+    if (!isOpen()) return Status::ReadError;
     for (;;) {
-        const char* begin = m_buffer.data() + m_begin;
+        const char* begin = data() + m_begin;
         const std::size_t available = m_end - m_begin;
         const void* feed = std::memchr(begin, '\n', available);
         const std::size_t length =

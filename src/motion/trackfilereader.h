@@ -23,11 +23,14 @@ public:
     // Opens the file. A null path, a missing or unopenable file and a
     // directory leave the reader closed.
     explicit TrackFileReader(const char* path);
+    // Reads the lines of `text` in place, by the same rules; `text` must
+    // outlive the reader.
+    explicit TrackFileReader(std::string_view text);
     ~TrackFileReader();
     TrackFileReader(const TrackFileReader&) = delete;
     TrackFileReader& operator=(const TrackFileReader&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd >= 0 || m_inMemory; }
 
     // `line` stays valid until the next call.
     Status next(std::string_view& line);
@@ -39,7 +42,11 @@ private:
     // Moves the unread rest to the front and reads one more block.
     Status refill();
 
+    const char* data() const { return m_inMemory ? m_text.data() : m_buffer.data(); }
+
     int m_fd = -1;
+    bool m_inMemory = false;
+    std::string_view m_text;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;

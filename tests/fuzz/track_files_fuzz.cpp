@@ -1,11 +1,9 @@
-// Feeds arbitrary bytes to the two track-file formats: as a file through the
-// joint-angle file reader and the pose-file processing (line reader, pose
-// parser, inverse kinematics, smoothing, split), and as a single line to each
-// line parser. Nothing may crash or read outside the input, and whatever is
+// Feeds arbitrary bytes to the two track-file formats: as the lines of a file,
+// read from memory, through the joint-angle file reader and the pose-file
+// processing (line reader, pose parser, inverse kinematics, smoothing, split),
+// and as a single line to each line parser. Nothing may crash or read outside the input, and whatever is
 // accepted must be usable: finite angles and poses, split indices in order
 // from the first pose to the last.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "motion/jointanglefile.h"
 #include "motion/posefileparser.h"
 #include "motion/robotmoveservice.h"
+#include "motion/trackfilereader.h"
 
 namespace zr = zarn_robot_namespace;
 
@@ -36,51 +35,12 @@ bool finite(const double* values, int count)
     return true;
 }
 
-// One file for the whole run, rewritten for every input.
-class InputFile {
-public:
-    InputFile()
-    {
-        char name[] = "/tmp/zarn-fuzz-track-XXXXXX";
-        m_fd = ::mkstemp(name);
-        if (m_fd >= 0) m_path = name;
-    }
-    ~InputFile()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            ::unlink(m_path.c_str());
-        }
-    }
-    bool write(const uint8_t* data, size_t size)
-    {
-        if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0) return false;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(done));
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    const char* path() const { return m_path.c_str(); }
-
-private:
-    int m_fd = -1;
-    std::string m_path;
-};
-
-InputFile& inputFile()
+void jointAngleFile(std::string_view text)
 {
-    static InputFile file;
-    return file;
-}
-
-void jointAngleFile(const char* path)
-{
+    TrackFileReader reader(text);
     std::size_t handed = 0;
     const JointFileOutcome outcome =
-        readJointAngleFile(path, 7, [&handed](const std::vector<zr::wayPoint_S>& batch) {
+        readJointAngleFile(reader, 7, [&handed](const std::vector<zr::wayPoint_S>& batch) {
             require(!batch.empty() && batch.size() <= 7);
             for (const zr::wayPoint_S& w : batch) require(finite(w.jointpos, 6));
             handed += batch.size();
@@ -89,7 +49,7 @@ void jointAngleFile(const char* path)
     if (outcome.status == JointFileOutcome::Ok) require(handed == outcome.lines);
 }
 
-void poseFile(const char* path)
+void poseFile(std::string_view text)
 {
     static const double start[6] = {0.0, -0.127, 1.288, -0.153, 1.571, 0.0};
     zr::ToolInEndDesc tool{};
@@ -97,7 +57,10 @@ void poseFile(const char* path)
     tool.toolInEndOrientation = zr::Ori{1.0, 0.0, 0.0, 0.0};
     std::vector<zr::FlangeAndToolInfo> points;
     std::vector<int> split;
-    if (RobotMoveService::sorvikRoadPointHandle(path, start, tool, points, split) != zr::ErrCode_Success) return;
+    TrackFileReader reader(text);
+    if (RobotMoveService::sorvikRoadPointHandle(reader, "fuzz input", start, tool, points, split) !=
+        zr::ErrCode_Success)
+        return;
     require(!points.empty());
     for (const zr::FlangeAndToolInfo& p : points) require(finite(p.flangeWaypoint.jointpos, 6));
     // From the first pose to the last, in order (a single pose is both).
@@ -126,15 +89,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The pose processing writes a line for every line that is not a pose; drop them.
     std::cout.rdbuf(nullptr);
-    inputFile();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     singleLines(data, size);
-    if (!inputFile().write(data, size)) return 0;
-    jointAngleFile(inputFile().path());
-    poseFile(inputFile().path());
+    // From memory: the readers' file handling is the suite's to cover, and
+    // a file per input would cost most of the time.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    jointAngleFile(text);
+    poseFile(text);
     return 0;
 }

@@ -1,9 +1,15 @@
 // Offline tracks against the scripted controller: the requests and their
 // results, joint-angle files uploaded in batches of 2000 exactly as their
 // lines say, and files that must not reach the controller at all.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "motion_fixture.h"
 #include "tempfile.h"
@@ -251,6 +257,47 @@ TEST_F(OfflineTrackTest, BadFilesSendNothing)
         EXPECT_EQ(log.levelOf(c.line), 3);
         EXPECT_EQ(countSent(kAppend), 0);
     }
+}
+
+// The file is read once: a named pipe delivers its lines a single time. A
+// second opening of the pipe finds only an empty writer (which ends a reader
+// that comes back for more), so a second pass would upload nothing.
+TEST_F(OfflineTrackTest, JointFileIsReadOnce)
+{
+    fake.respond(kAppend, commonResult(0));
+    TempDir dir;
+    const std::string fifo = std::string(dir.c_str()) + "/track.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const std::string content = jointFile(4500);
+        bool written = false;
+        // Opening for writing without a reader fails at once: poll until the
+        // library opens the pipe, for as long as the upload runs.
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            ::fcntl(fd, F_SETFL, 0);
+            for (std::size_t at = 0; !written && at < content.size();) {
+                const ssize_t n = ::write(fd, content.data() + at, content.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            written = true;
+            ::close(fd);
+        }
+    });
+    EXPECT_EQ(robot.robotServiceOfflineTrackWaypointAppend(fifo.c_str()), 0);
+    done = true;
+    writer.join();
+    ::unlink(fifo.c_str());
+    const std::vector<pm::RobotMove> appends = sentAppends();
+    ASSERT_EQ(appends.size(), 3u);
+    EXPECT_EQ(appends[2].roadpointvector_size(), 500);
+    EXPECT_EQ(joints(appends[2].roadpointvector(499)), lineJoints(4499));
 }
 
 // A refused batch ends the upload: no later batch is sent.

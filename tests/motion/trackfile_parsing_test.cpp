@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,14 +25,23 @@ const double kFilePi = 3.1415926;
 
 /* ---------- the line reader ---------- */
 
-std::vector<std::string> linesOf(const std::string& content)
+std::vector<std::string> readAll(TrackFileReader& reader)
 {
-    TempFile file(content);
-    TrackFileReader reader(file.c_str());
     EXPECT_TRUE(reader.isOpen());
     std::vector<std::string> lines;
     std::string_view line;
     while (reader.next(line) == TrackFileReader::Status::Line) lines.emplace_back(line);
+    return lines;
+}
+
+// The lines of `content` as a file; read from memory they must be the same.
+std::vector<std::string> linesOf(const std::string& content)
+{
+    TempFile file(content);
+    TrackFileReader fromFile(file.c_str());
+    TrackFileReader fromMemory{std::string_view(content)};
+    const std::vector<std::string> lines = readAll(fromFile);
+    EXPECT_EQ(readAll(fromMemory), lines);
     return lines;
 }
 
@@ -207,17 +217,31 @@ TEST(DecimalFieldTest, ReadsAsStrtodInTheCLocale)
     EXPECT_TRUE(std::isnan(read("nan", used)));
 }
 
+// Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or
+// else one made with localedef into a temporary folder (named by LOCPATH), so
+// that the test never depends on what the machine has installed.
+bool switchToDecimalCommaLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
+    TempDir folder;
+    const std::string made = std::string(folder.c_str()) + "/de_DE.UTF-8";
+    if (std::system(("localedef -i de_DE -f UTF-8 -c " + made + " >/dev/null 2>&1").c_str()) == -1) return false;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    // Loaded now: the files are no longer needed.
+    const int removed = std::system(("rm -rf " + made).c_str());
+    static_cast<void>(removed);
+    return switched;
+}
+
 // An application in a locale with a decimal comma still reads "0.5" as 0.5.
 TEST(DecimalFieldTest, ApplicationLocaleIsIgnored)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            switched = true;
-            break;
-        }
-    if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_TRUE(switchToDecimalCommaLocale()) << "no locale with a decimal comma could be installed or made";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     std::size_t used = 0;
     const double value = read("0.5", used);
     std::string line = "0.5 0 0 0 0 0";
