@@ -184,7 +184,7 @@ int RobotControlServices::requestAndReadResponse(CommandType type, char* payload
     if (result != ErrCode_Success) return result;
     int serverCode = 0;
     if (!reader(response.text, response.textLength, serverCode)) {
-        ZARN_LOG(3, "%s", failLine);
+        if (failLine != nullptr) ZARN_LOG(3, "%s", failLine);
         return failCode;
     }
     return getErrCodeByServerResponse(serverCode);

@@ -42,6 +42,11 @@ inline bool finite(const std::vector<zr::wayPoint_S>& ws)
         if (!finite(w)) return false;
     return true;
 }
+inline bool finite(const zr::MoveRelative& r)
+{
+    const double offset[3] = {r.relativePosition[0], r.relativePosition[1], r.relativePosition[2]};
+    return finite(offset, 3) && finite(r.relativeOri);
+}
 inline bool finite(const zr::ToolInEndDesc& t) { return finite(t.toolInEndPosition) && finite(t.toolInEndOrientation); }
 inline bool finite(const zr::CoordCalibrateByJointAngleAndTool& c)
 {

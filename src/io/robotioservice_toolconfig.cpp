@@ -74,10 +74,11 @@ int RobotIoService::setToolDigitalIOType(ToolDigitalIOAddr addr, ToolIOType dire
         if (!pauseBeforeReadBack(losses)) return lostDuringReadBack();
         IoDescs list;
         const int read = getAllToolDigitalIOStatus(list);
+        // A failed read is also a mismatch: both lines are logged.
         if (read != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool digital io type failed, number times:%d", attempt);
             if (read == ErrCode_SocketDisconnect) return lostDuringReadBack();
-            continue;
+            list.clear();
         }
         // The list is read by position: the controller sends it in address order.
         if (list.size() > 3 && directionOf(list[addr]) == direction) return ErrCode_Success;
@@ -118,7 +119,7 @@ int RobotIoService::setToolPowerTypeAndDigitalIOType(ToolPowerType code, ToolIOT
         if (listRead != ErrCode_Success) {
             ZARN_LOG(2, "sdk log: get tool digital io type failed, number times:%d", attempt);
             if (listRead == ErrCode_SocketDisconnect) return lostDuringReadBack();
-            continue;
+            list.clear();
         }
         if (list.size() > 3 && directionOf(list[0]) == wanted[0] && directionOf(list[1]) == wanted[1] &&
             directionOf(list[2]) == wanted[2] && directionOf(list[3]) == wanted[3])

@@ -175,9 +175,27 @@ int RobotMoveService::moveToTarget(move_mode moveMode, move_track subMoveMode, z
     return robotMoveService(profile, std::vector<zr::wayPoint_S>{target}, eventType, isBlock);
 }
 
+namespace {
+
+// What the global setters guard, guarded in a caller's profile too: the
+// limits of the move's kind, the tool and, when enabled, the offset.
+bool finiteWhereUsed(bool jointMove, const MoveProfile_t& p)
+{
+    const bool limits = jointMove ? parametercheck::finite(p.jointMaxAcc.jointPara, 6) &&
+                                        parametercheck::finite(p.jointMaxVelc.jointPara, 6)
+                                  : std::isfinite(p.endMaxLineAcc) && std::isfinite(p.endMaxLineVelc);
+    const bool offset =
+        !p.relativeMove.ena || (parametercheck::finite(p.relativeMove) && parametercheck::finite(p.userCoord));
+    return limits && offset && parametercheck::finite(p.toolInEndDesc);
+}
+
+}  // namespace
+
 int RobotMoveService::moveToTargetWithProfile(move_mode moveMode, const MoveProfile_t& moveProfile,
                                               zr::wayPoint_S& target, bool isBlock)
 {
+    if (!finiteWhereUsed(checkIsJointTypeTrack(moveMode, NO_TRACK), moveProfile))
+        return parametercheck::refuse("move profile");
     RobotMoveProfile profile;
     MoveProfileConvert(moveMode, target, moveProfile, profile);
     int eventType = kEventNone;

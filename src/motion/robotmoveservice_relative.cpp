@@ -30,6 +30,19 @@ int currentWaypoint(Read read, zr::wayPoint_S& waypoint)
 
 Pos plus(const Pos& p, const double* d) { return Pos{p.x + d[0], p.y + d[1], p.z + d[2]}; }
 
+// Only what the target is computed from must be finite: the offset's position,
+// the tool orientation of an end frame, a whole user frame. The offset's
+// orientation and the separate tool are never read.
+bool finiteWhereUsed(const CoordCalibrateByJointAngleAndTool& frame, const MoveRelative& relative)
+{
+    const double offset[3] = {relative.relativePosition[0], relative.relativePosition[1],
+                              relative.relativePosition[2]};
+    if (!parametercheck::finite(offset, 3)) return false;
+    if (frame.coordType == 1) return parametercheck::finite(frame.toolDesc.toolInEndOrientation);
+    if (frame.coordType == 2) return parametercheck::finite(frame);
+    return true;
+}
+
 }  // namespace
 
 int RobotMoveService::getCurrnetRoadPoint(zr::wayPoint_S& waypoint)
@@ -94,11 +107,7 @@ int RobotMoveService::robotMoveToTargetPositionByRelative(move_mode mode,
                                                           bool isBlock)
 {
     // Checked before the current pose is read: nothing goes out for an unusable target.
-    const double offset[3] = {relative.relativePosition[0], relative.relativePosition[1],
-                              relative.relativePosition[2]};
-    if (!parametercheck::finite(offset, 3) || !parametercheck::finite(relative.relativeOri) ||
-        !parametercheck::finite(tool))
-        return parametercheck::refuse("robotMoveToTargetPositionByRelative");
+    if (!finiteWhereUsed(frame, relative)) return parametercheck::refuse("robotMoveToTargetPositionByRelative");
     zr::wayPoint_S current, target;
     int result = getRoadPointFromController(current);
     if (result == ErrCode_Success) result = getTargetWaypointByRelative(current, frame, tool, relative, target);

@@ -26,10 +26,17 @@ void update(const std::function<void(MoveSettings&)>& change)
     change(shared.settings);
 }
 
+// A setting outside its range: 10002, silent like the range check always
+// was; only a value that is no number at all gets a line naming the setter.
+int refuseSetting(double value, const char* name)
+{
+    return std::isfinite(value) ? ErrCode_ParamError : parametercheck::refuse(name);
+}
+
 // One end limit: stored when within (0, bound], else 10002.
 int setBounded(double value, double bound, double MoveSettings::*member, const char* name)
 {
-    if (!(value > 0.0 && value <= bound)) return parametercheck::refuse(name);
+    if (!(value > 0.0 && value <= bound)) return refuseSetting(value, name);
     update([&](MoveSettings& s) { s.*member = value; });
     return ErrCode_Success;
 }
@@ -165,7 +172,7 @@ void RobotMoveService::getMoveEndMaxAngleVelc(double& value)
 
 int RobotMoveService::setJerkAccRatio(double ratio)
 {
-    if (!(ratio >= 0.0 && ratio < ms::kJerkAccRatioBound)) return parametercheck::refuse("setJerkAccRatio");
+    if (!(ratio >= 0.0 && ratio < ms::kJerkAccRatioBound)) return refuseSetting(ratio, "setJerkAccRatio");
     update([&](MoveSettings& s) { s.moveProfileJerkAccRatio = ratio; });
     return ErrCode_Success;
 }
@@ -175,7 +182,7 @@ void RobotMoveService::getJerkAccRatio(double& ratio) { ratio = readSetting(&Mov
 int RobotMoveService::setBlendRadius(float radius)
 {
     const double widened = radius;
-    if (!(radius > 0.0f && widened < ms::kBlendRadiusBound)) return parametercheck::refuse("setBlendRadius");
+    if (!(radius > 0.0f && widened < ms::kBlendRadiusBound)) return refuseSetting(widened, "setBlendRadius");
     update([&](MoveSettings& s) { s.moveProfileBlendRadius = widened; });
     return ErrCode_Success;
 }
@@ -232,10 +239,7 @@ int RobotMoveService::setMoveProfileRelativeParam(const MoveRelative& relative)
 int RobotMoveService::setMoveProfileRelativeParam(const MoveRelative& relative,
                                                   const CoordCalibrateByJointAngleAndTool& userCoord)
 {
-    const double offset[3] = {relative.relativePosition[0], relative.relativePosition[1],
-                              relative.relativePosition[2]};
-    if (!parametercheck::finite(offset, 3) || !parametercheck::finite(relative.relativeOri) ||
-        !parametercheck::finite(userCoord))
+    if (!parametercheck::finite(relative) || !parametercheck::finite(userCoord))
         return parametercheck::refuse("setMoveProfileRelativeParam");
     update([&](MoveSettings& s) {
         MoveRelativeParam& p = s.moveProfileRelativeParam;

@@ -71,7 +71,7 @@ int ForceControl::getForceSensorData(WrenchParam& wrench)
         [&wrench](const char* data, int len, int& code) {
             return ProtoEncodeDecode::resolveResponse_Wrench(data, len, wrench, code);
         },
-        "sdk log: Resolve getForceSensorData response failed.", ErrCode_ResolveResponseFailed);
+        nullptr, ErrCode_ResolveResponseFailed);
 }
 
 int ForceControl::CalibToolAndSensor(const JointParam* poses, const WrenchParam* wrenches, FtSensorCalResult& result)

@@ -7,7 +7,8 @@ class RobotControlServices;
 
 // Conveyor tracking. The tracking itself runs on the controller: these only
 // forward its settings and the objects to pick, and read the belt's encoder.
-// No argument is checked here; ranges and units are the controller's.
+// Only numbers that are not finite are refused here; ranges and units are
+// the controller's.
 class RobotConveyorTrack {
 public:
     explicit RobotConveyorTrack(RobotControlServices* robotControlServices);

@@ -84,10 +84,8 @@ int robotOtherService::getRobotRecognitionParam(int kind, RobotRecongnitionParam
     std::memset(&param, 0, sizeof(param));
     char* payload = nullptr;
     int length = 0;
-    if (!ProtoEncodeDecode::getRequest_intTypeValueVector(&payload, &length, {kind})) {
-        ZARN_LOG(3, "sdk log: Make CommunicationType_getRobotRecognitionParam protobuf content failed.");
+    if (!ProtoEncodeDecode::getRequest_intTypeValueVector(&payload, &length, {kind}))
         return ErrCode_CreateRequestFailed;
-    }
     return m_robotControlServices->requestAndReadResponse(
         CMT::CommunicationType_getRobotRecognitionParam, payload, length,
         [&param](const char* data, int len, int& code) {

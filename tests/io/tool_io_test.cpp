@@ -150,6 +150,33 @@ TEST_F(ToolIo, DirectionAppliedLateIsConfirmedByALaterReadBack)
     EXPECT_EQ(robot.robotServiceSetToolDigitalIOType(zr::TOOL_DIGITAL_IO_0, zr::TOOL_IO_IN), 10001);
 }
 
+// A pin list that cannot be read is logged as a failed read and then as a
+// mismatch, by both setters that read the list back.
+TEST_F(ToolIo, AFailedPinReadIsAlsoAMismatch)
+{
+    fake.respond(54, commonResult(0));
+    fake.respond(55, commonResult(0));
+    fake.respond(52, digitalAnswer(0, {{0, 0, 1}}));
+    const std::function<int()> setters[] = {
+        [this] { return robot.robotServiceSetToolDigitalIOType(zr::TOOL_DIGITAL_IO_2, zr::TOOL_IO_IN); },
+        [this] {
+            return robot.robotServiceSetToolPowerTypeAndDigitalIOType(zr::OUT_12V, zr::TOOL_IO_IN, zr::TOOL_IO_IN,
+                                                                      zr::TOOL_IO_IN, zr::TOOL_IO_IN);
+        },
+    };
+    for (const auto& set : setters) {
+        pinsChangeAfter(1, digitalAnswer(3, {}), kAllInputs);
+        LogCapture log;
+        EXPECT_EQ(set(), 0);
+        std::vector<std::string> texts;
+        for (const auto& line : log.lines()) texts.push_back(line.second);
+        const std::vector<std::string> expected = {"sdk log: get tool digital io type failed, number times:1",
+                                                   attemptLine(kDirectionMismatch, 1)};
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(log.levelOf(attemptLine(kDirectionMismatch, 1)), 2);
+    }
+}
+
 TEST_F(ToolIo, ARefusedConfigurationIsReturnedWithoutReadBack)
 {
     fake.respond(53, commonResult(7));

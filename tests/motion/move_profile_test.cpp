@@ -1,5 +1,6 @@
 // The process-wide motion settings, their ranges, and the profile every move
 // carries, checked on the bytes the library sends.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -123,14 +124,19 @@ TEST_F(MoveProfileTest, SettersAcceptTheirRangeAndStoreNothingOutsideIt)
         {"jerk one", jerk, getJerk, 1.0, true},
         {"jerk bound", jerk, getJerk, 1.00001, false},
         {"jerk negative", jerk, getJerk, -0.1, false},
+        {"jerk infinite", jerk, getJerk, std::numeric_limits<double>::infinity(), false},
+        {"angle acc NaN", angleAcc, getAngleAcc, nan, false},
         {"blend 0.05", blend, getBlend, 0.05, true},
         {"blend nearest float to 0.0501", blend, getBlend, nearest0501, true},
         {"blend 0.0502", blend, getBlend, 0.0502, false},
         {"blend zero", blend, getBlend, 0.0, false},
         {"blend negative", blend, getBlend, -0.01, false},
+        {"blend NaN", blend, getBlend, nan, false},
     };
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        log.clear();
         const double before = c.get();
         EXPECT_EQ(c.set(c.value), c.accepted ? 0 : zr::ErrCode_ParamError);
         // The blend radius is set and read as a float.
@@ -139,6 +145,13 @@ TEST_F(MoveProfileTest, SettersAcceptTheirRangeAndStoreNothingOutsideIt)
             EXPECT_EQ(c.get(), isFloat ? static_cast<double>(static_cast<float>(c.value)) : c.value);
         else
             EXPECT_EQ(c.get(), before);
+        // A finite value out of range is refused silently, as the range check
+        // always was; only a value that is no number names its setter.
+        const auto lines = log.lines();
+        const bool named = std::any_of(lines.begin(), lines.end(), [](const std::pair<int, std::string>& l) {
+            return l.second.find(": parameter error.") != std::string::npos;
+        });
+        EXPECT_EQ(named, !std::isfinite(c.value));
     }
 }
 

@@ -145,6 +145,50 @@ TEST_F(RelativeMoveTest, UserFrameOffsetNeedsACalibratableFrame)
     EXPECT_EQ(countSent(kMove), 0);
 }
 
+// Only values the target is computed from are refused when not finite: a
+// NaN elsewhere would not change the move.
+TEST_F(RelativeMoveTest, OnlyValuesInUseMustBeFinite)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        zr::CoordCalibrateByJointAngleAndTool frame;
+        zr::MoveRelative relative;
+        bool moves;
+    };
+    zr::MoveRelative nanOri = offset(0.01f, 0, 0);
+    nanOri.relativeOri = zr::Ori{nan, 0, 0, 0};
+    zr::MoveRelative nanOffset = offset(0.01f, 0, 0);
+    nanOffset.relativePosition[2] = static_cast<float>(nan);
+    zr::CoordCalibrateByJointAngleAndTool baseNanTool = frameOfType(0);
+    baseNanTool.toolDesc.toolInEndOrientation.x = nan;
+    baseNanTool.toolDesc.toolInEndPosition.y = nan;
+    zr::CoordCalibrateByJointAngleAndTool endNanPosition = frameOfType(1);
+    endNanPosition.toolDesc.toolInEndPosition.y = nan;  // the end frame turns by the orientation only
+    zr::CoordCalibrateByJointAngleAndTool endNanOri = frameOfType(1);
+    endNanOri.toolDesc.toolInEndOrientation.z = nan;
+    zr::CoordCalibrateByJointAngleAndTool userNanPosture = userFrame();
+    userNanPosture.jointAngleArray[1].jointPos[0] = nan;
+    const Case cases[] = {
+        {"base frame, offset orientation NaN", frameOfType(0), nanOri, true},
+        {"user frame, offset orientation NaN", userFrame(), nanOri, true},
+        {"base frame, its tool NaN", baseNanTool, offset(0.01f, 0, 0), true},
+        {"end frame, tool position NaN", endNanPosition, offset(0.01f, 0, 0), true},
+        {"offset position NaN", frameOfType(0), nanOffset, false},
+        {"end frame, tool orientation NaN", endNanOri, offset(0.01f, 0, 0), false},
+        {"user frame, teach posture NaN", userNanPosture, offset(0.01f, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearFrames();
+        log.clear();
+        const int result = robot.robotMoveLineToTargetPositionByRelative(c.frame, c.relative, false);
+        EXPECT_EQ(result, c.moves ? 0 : zr::ErrCode_ParamError);
+        EXPECT_EQ(countSent(kMove), c.moves ? 1 : 0);
+        EXPECT_EQ(log.contains("sdk log: robotMoveToTargetPositionByRelative: parameter error."), !c.moves);
+    }
+}
+
 TEST_F(RelativeMoveTest, TargetPositionKeepsTheFlangeOrientation)
 {
     const zr::Pos position{home.cartPos.x - 0.03, home.cartPos.y + 0.02, home.cartPos.z};

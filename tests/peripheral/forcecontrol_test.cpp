@@ -6,10 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "communication/robotcontrolservices.h"
-#include "communication/servicepattern.h"
 #include "logcapture.h"
 #include "peripheral/forcecontrol.h"
 #include "peripheraltestsupport.h"
@@ -20,6 +21,20 @@
 using namespace zarn_test;
 using namespace std::chrono_literals;
 namespace zr = zarn_robot_namespace;
+
+// The codec takes each payload buffer with the non-throwing array new: while
+// this is set, none can be had, so no request can be built.
+static std::atomic<bool> g_failPayloadBuffers{false};
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_failPayloadBuffers) return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -191,7 +206,8 @@ TEST_F(ForceControlServiceTest, SensorReadFailuresLeaveTheWrench)
         EXPECT_EQ(force.getForceSensorData(w), c.expected);
         EXPECT_EQ(w.force[0], 99);
         EXPECT_EQ(w.torque[2], 99);
-        EXPECT_EQ(log.contains("sdk log: Resolve getForceSensorData response failed."), c.expected == 10010);
+        // An unreadable answer is 10010 without a line of its own.
+        for (const auto& line : log.lines()) EXPECT_EQ(line.second.find("getForceSensorData"), std::string::npos);
     }
 }
 
@@ -259,19 +275,35 @@ TEST_F(ForceControlServiceTest, CalibrationFailures)
     }
 }
 
-// The switch and the attribute setters go through the shared send helper: a
-// payload that cannot be built is reported and nothing is sent, rather than
-// sending the command with an empty payload.
+// The switch and the attribute setters: a payload that cannot be built is
+// reported and nothing is sent, rather than sending the command with an empty
+// payload. Building fails here because the payload buffer cannot be had.
 TEST_F(ForceControlServiceTest, ARequestThatCannotBeBuiltIsNotSent)
 {
-    LogCapture log;
+    const double values[6] = {1, 2, 3, 4, 5, 6};
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        const char* line;
+    } cases[] = {
+        {"switch", [this] { return force.EnableForceControlPlan(true); },
+         "sdk log: Make EnableForceControlPlan protobuf content failed."},
+        {"attributes", [&] { return force.SetForceControlAttributes(ForceControl::Attribute_Stiffness, values); },
+         "sdk log: Make SetForceControlAttributes protobuf content failed."},
+    };
     fake.respond(130, commonResult(0));
-    const int result = buildAndSendForResult(link, CommunicationMateType::CommunicationType_enableForceControlPlan,
-                                             "sdk log: Make EnableForceControlPlan protobuf content failed.",
-                                             [](char**, int*) { return false; });
-    EXPECT_EQ(result, 10005);
-    EXPECT_EQ(log.levelOf("sdk log: Make EnableForceControlPlan protobuf content failed."), 3);
-    EXPECT_TRUE(fake.frames().empty());
+    fake.respond(131, commonResult(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        fake.clearFrames();
+        g_failPayloadBuffers = true;
+        const int result = c.call();
+        g_failPayloadBuffers = false;
+        EXPECT_EQ(result, 10005);
+        EXPECT_EQ(log.levelOf(c.line), 3);
+        EXPECT_TRUE(fake.frames().empty());
+    }
 }
 
 }  // namespace

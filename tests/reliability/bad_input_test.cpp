@@ -350,8 +350,8 @@ std::vector<BadInputRow> badInputRows()
              v.jointPara[2] = kInf;
              return r.robotServiceSetGlobalMoveJointMaxVelc(v);
          }},
-        {"blend radius negative", 10002, kParamError, Traffic::None,
-         [](ServiceInterface& r) { return r.robotServiceSetGlobalBlendRadius(-0.01f); }},
+        {"blend radius NaN", 10002, kParamError, Traffic::None,
+         [](ServiceInterface& r) { return r.robotServiceSetGlobalBlendRadius(static_cast<float>(kNaN)); }},
         {"arrival-ahead distance NaN", 10002, kParamError, Traffic::None,
          [](ServiceInterface& r) { return r.robotServiceSetArrivalAheadDistanceMode(kNaN); }},
         {"track playback cycle infinite", 10002, kParamError, Traffic::None,
