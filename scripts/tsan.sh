@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The thread-sanitizer run of CI: every suite in which threads meet — the
 # controller link (transport, request core, events, waits), the facade, the
-# reliability suites (faults, stress and soak at their reduced counts, fuzz
-# replays, bad input), the kinematic model's threads and the browser view — built with
-# -fsanitize=thread and run; any report fails the run. The whole suite under
-# TSan: scripts/test.sh build-tsan -DZARN_SANITIZE=thread.
+# motion settings, the reliability suites (faults, stress and soak at their
+# reduced counts, fuzz replays, bad input), the kinematic model's threads and
+# the browser view — built with -fsanitize=thread and run; any report fails
+# the run. The whole suite under TSan: scripts/test.sh build-tsan
+# -DZARN_SANITIZE=thread.
 # Usage: scripts/tsan.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,8 @@ for dir in communication facade reliability; do
   for src in "$root"/tests/$dir/*_test.cpp; do programs+=("${dir}_$(basename "$src" .cpp)"); done
 done
 programs+=(kinematics_model_threads_test)
+# The process-wide motion settings, written while moves read them.
+programs+=(motion_move_profile_test)
 # The browser view's threads (feed, page server, controller link); its tests
 # start the view and the simulator, so those are built too.
 for src in "$root"/tests/view/*_test.cpp; do programs+=("view_$(basename "$src" .cpp)"); done

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "communication/robotcontrolservices.h"
@@ -186,14 +189,31 @@ TEST_F(EventsTest, PushedEventAndPeerCloseReachTheApplication)
 TEST(EventsLifetime, DestroyedWithEventsInFlight)
 {
     // A slow callback and a full queue at destruction: the event thread must
-    // stop and be joined without calling into freed memory.
+    // stop and be joined, so nothing is delivered once the link is gone (and,
+    // under the sanitizers, nothing touches freed memory).
+    struct Watch {
+        std::atomic<bool> linkGone{false};
+        std::atomic<int> calls{0};
+        std::atomic<int> lateCalls{0};
+    } watch;
     for (int round = 0; round < 5; ++round) {
+        watch.linkGone = false;
         auto link = std::make_unique<RobotControlServices>();
         link->robotServiceRegisterRobotEventInfoCallbackService(
-            [](const zr::RobotEventInfo*, void*) { std::this_thread::sleep_for(1ms); }, nullptr);
+            [](const zr::RobotEventInfo*, void* arg) {
+                auto* w = static_cast<Watch*>(arg);
+                ++w->calls;
+                if (w->linkGone) ++w->lateCalls;
+                std::this_thread::sleep_for(1ms);
+            },
+            &watch);
+        const int before = watch.calls;
         for (int i = 0; i < 50; ++i) link->robotRealTimeEventProcess(event(7, i));
         link.reset();
+        watch.linkGone = true;
+        EXPECT_LE(watch.calls - before, 50);
     }
+    EXPECT_EQ(watch.lateCalls, 0);
 }
 
 }  // namespace

@@ -203,19 +203,30 @@ TEST_F(MotionOperationsTest, NullArraysAreRefusedWithoutSending)
     zr::Pos position{0.3, 0, 0.5};
     zr::ToolInEndDesc none;
     ServiceInterface::initToolInEndDescDataType(none);
-    const std::vector<std::pair<const char*, std::function<int()>>> calls = {
-        {"joint move", [&] { return robot.robotServiceJointMove(static_cast<double*>(nullptr), true); }},
-        {"joint move with profile", [&] { return robot.robotServiceJointMove(profile, nullptr, true); }},
-        {"line move", [&] { return robot.robotServiceLineMove(static_cast<double*>(nullptr), true); }},
-        {"line move with profile", [&] { return robot.robotServiceLineMove(profile, nullptr, true); }},
-        {"follow move", [&] { return robot.robotServiceFollowModeJointMove(nullptr); }},
-        {"rotate move", [&] { return robot.robotServiceRotateMove(baseFrame(), nullptr, 0.1, true); }},
+    const char* const target = "sdk log: move target joint angles: parameter error.";
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        const char* line;  // names what was refused
+    } calls[] = {
+        {"joint move", [&] { return robot.robotServiceJointMove(static_cast<double*>(nullptr), true); }, target},
+        {"joint move with profile", [&] { return robot.robotServiceJointMove(profile, nullptr, true); }, target},
+        {"line move", [&] { return robot.robotServiceLineMove(static_cast<double*>(nullptr), true); }, target},
+        {"line move with profile", [&] { return robot.robotServiceLineMove(profile, nullptr, true); }, target},
+        {"follow move", [&] { return robot.robotServiceFollowModeJointMove(nullptr); }, target},
+        {"rotate move", [&] { return robot.robotServiceRotateMove(baseFrame(), nullptr, 0.1, true); },
+         "sdk log: robotLineRotateMove: parameter error."},
         {"joint angles for a position",
-         [&] { return robot.getJointAngleByTargetPositionKeepCurrentOri(baseFrame(), position, none, nullptr); }},
+         [&] { return robot.getJointAngleByTargetPositionKeepCurrentOri(baseFrame(), position, none, nullptr); },
+         "sdk log: getJointAngleByTargetPositionKeepCurrentOri: parameter error."},
+        {"global waypoint", [&] { return robot.robotServiceAddGlobalWayPoint(static_cast<double*>(nullptr)); },
+         "sdk log: addWayPoint: parameter error."},
     };
     for (const auto& call : calls) {
-        SCOPED_TRACE(call.first);
-        EXPECT_EQ(call.second(), zr::ErrCode_ParamError);
+        SCOPED_TRACE(call.name);
+        LogCapture log;
+        EXPECT_EQ(call.call(), zr::ErrCode_ParamError);
+        EXPECT_EQ(log.levelOf(call.line), 3);
     }
     EXPECT_EQ(countSent(kMove), 0);
 }

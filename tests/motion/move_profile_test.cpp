@@ -443,22 +443,27 @@ TEST_F(MoveProfileTest, CallersProfileReplacesTheGlobalSettings)
 /* ---------- settings written while moves assemble their profiles ---------- */
 
 // Each writer switches whole records between two consistent values; every
-// assembled profile must hold one of them, never a mix.
+// assembled profile must hold one of them, never a mix. A torn record is rare
+// in an ordinary build; scripts/tsan.sh runs this under TSan, which reports
+// any unguarded access. The counter is relaxed so that it orders nothing: the
+// profiles are read while the writer is known to be writing.
 TEST(MoveSettingsThreads, ProfilesNeverSeeAHalfWrittenSetting)
 {
     ServiceInterface robot;  // initialises the settings
     resetMotionSettings(robot);
     std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
     std::thread writer([&] {
-        for (int i = 0; !stop.load(); ++i) {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
             const double v = (i % 2 == 0) ? 1.0 : 2.0;
             robot.robotServiceSetGlobalMoveJointMaxAcc(jointValues(v));
             zr::ToolInEndDesc tool{{v, v, v}, {1, 0, 0, 0}};
             robot.robotServiceSetToolKinematicsParam(tool);
+            writes.fetch_add(1, std::memory_order_relaxed);
         }
     });
     int mixed = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20000 || writes.load(std::memory_order_relaxed) < 1000; ++i) {
         RobotMoveProfile profile;
         RobotMoveService::getCurrentMoveProfileRemoveOffset(MODEJ, zr::NO_TRACK, zr::NO_TEACH, profile);
         for (int j = 1; j < 6; ++j) mixed += profile.maxAcc.jointPara[j] != profile.maxAcc.jointPara[0];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "motion/posetrackshaping.h"
 #include "motion_fixture.h"
 #include "posefiles.h"
 #include "tempfile.h"
@@ -161,16 +162,11 @@ TEST_F(PoseFileTrackTest, JointsAreSmoothedAndPosesRecomputed)
     ASSERT_EQ(robot.HandlePosesFromFile(track.c_str(), start, tool, raw), 0);
     ASSERT_EQ(robot.sorvikRoadPointHandle(track.c_str(), start, tool, smoothed, split), 0);
     ASSERT_EQ(smoothed.size(), raw.size());
-    for (int j = 0; j < 6; ++j) {
-        std::vector<double> x, y;
-        for (const auto& p : raw) x.push_back(p.flangeWaypoint.jointpos[j]);
-        y = {x[0], x[1]};
-        for (std::size_t k = 2; k < x.size(); ++k)
-            y.push_back(0.06499642878770828 * x[k] + 0.12999285757541656 * x[k - 1] +
-                        0.06499642878770828 * x[k - 2] + 1.1871877908706665 * y[k - 1] -
-                        0.4471734975544501 * y[k - 2]);
-        for (std::size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(smoothed[k].flangeWaypoint.jointpos[j], y[k], 1e-15);
-    }
+    // The file's joints went through the filter pinned below.
+    std::vector<ServiceInterface::FlangeAndToolInfo> filtered = raw;
+    smoothPoseTrackJoints(filtered);
+    for (std::size_t k = 0; k < raw.size(); ++k)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(smoothed[k].flangeWaypoint.jointpos[j], filtered[k].flangeWaypoint.jointpos[j]);
     for (std::size_t k = 0; k < smoothed.size(); ++k) {
         const zr::wayPoint_S pose = fk(smoothed[k].flangeWaypoint.jointpos);
         EXPECT_EQ(smoothed[k].flangeWaypoint.cartPos.x, pose.cartPos.x);
@@ -185,6 +181,33 @@ TEST_F(PoseFileTrackTest, JointsAreSmoothedAndPosesRecomputed)
         EXPECT_EQ(split, (std::vector<int>{0, n - 1}));
         EXPECT_EQ(smoothed.back().flangeWaypoint.jointpos[0], raw[static_cast<std::size_t>(n) - 1].flangeWaypoint.jointpos[0]);
     }
+}
+
+// The filter's response to a step from 0.5 to 1.5 at the third pose, worked
+// out apart from the library from the coefficients b = 0.06499642878770828,
+// 0.12999285757541656, 0.06499642878770828 and a = 1.1871877908706665,
+// -0.4471734975544501: the first two poses pass, then the output overshoots
+// once and settles. Joint j carries the step scaled by j + 1.
+TEST(PoseTrackSmoothing, StepResponseOfTheLowPass)
+{
+    const double step[10] = {0.5, 0.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5};
+    const double expected[10] = {0.5,
+                                 0.5,
+                                 0.564996433021233,
+                                 0.7721522623296004,
+                                 1.054016880197222,
+                                 1.2960085164774728,
+                                 1.4572556455534889,
+                                 1.540474022131117,
+                                 1.5671644201006192,
+                                 1.5616378821884702};
+    std::vector<zr::FlangeAndToolInfo> poses(10);
+    for (std::size_t k = 0; k < poses.size(); ++k)
+        for (int j = 0; j < 6; ++j) poses[k].flangeWaypoint.jointpos[j] = step[k] * (j + 1);
+    smoothPoseTrackJoints(poses);
+    for (std::size_t k = 0; k < poses.size(); ++k)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(poses[k].flangeWaypoint.jointpos[j], expected[k] * (j + 1), 1e-14) << "pose " << k;
 }
 
 TEST_F(PoseFileTrackTest, SplitWhereThePathTurnsBack)
