@@ -440,6 +440,68 @@ TEST_F(MoveProfileTest, CallersProfileReplacesTheGlobalSettings)
               (std::vector<double>{0.25, kAngleDefault, kJointDefault, kJointDefault, kJointDefault, kJointDefault}));
 }
 
+// A caller's profile is refused where the global setters would refuse the
+// same value: a NaN or an infinity in what the move uses. What the move does
+// not use (the other kind's limits, a disabled offset) is not looked at.
+TEST_F(MoveProfileTest, CallersProfileWithValuesThatAreNotFinite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    zr::MoveProfile_t base;
+    std::memset(&base, 0, sizeof(base));
+    for (int i = 0; i < 6; ++i) base.jointMaxAcc.jointPara[i] = base.jointMaxVelc.jointPara[i] = 1.0;
+    base.endMaxLineAcc = base.endMaxLineVelc = 0.3;
+    ServiceInterface::initMoveRelativeDataType(base.relativeMove);
+    ServiceInterface::initCoordCalibrateByJointAngleAndToolDataType(base.userCoord);
+    ServiceInterface::initToolInEndDescDataType(base.toolInEndDesc);
+    struct Case {
+        const char* name;
+        std::function<void(zr::MoveProfile_t&)> spoil;
+        bool jointMove;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"joint acceleration NaN", [&](zr::MoveProfile_t& m) { m.jointMaxAcc.jointPara[3] = nan; }, true, false},
+        {"joint velocity infinite", [&](zr::MoveProfile_t& m) { m.jointMaxVelc.jointPara[0] = inf; }, true, false},
+        {"line acceleration NaN", [&](zr::MoveProfile_t& m) { m.endMaxLineAcc = nan; }, false, false},
+        {"line velocity infinite", [&](zr::MoveProfile_t& m) { m.endMaxLineVelc = -inf; }, false, false},
+        {"tool position NaN", [&](zr::MoveProfile_t& m) { m.toolInEndDesc.toolInEndPosition.y = nan; }, true, false},
+        {"tool orientation NaN", [&](zr::MoveProfile_t& m) { m.toolInEndDesc.toolInEndOrientation.w = nan; }, false,
+         false},
+        {"enabled offset NaN",
+         [&](zr::MoveProfile_t& m) {
+             m.relativeMove.ena = true;
+             m.relativeMove.relativePosition[0] = static_cast<float>(nan);
+         },
+         true, false},
+        {"enabled offset in a NaN frame",
+         [&](zr::MoveProfile_t& m) {
+             m.relativeMove.ena = true;
+             m.userCoord.toolDesc.toolInEndPosition.x = nan;
+         },
+         false, false},
+        {"line limits NaN in a joint move", [&](zr::MoveProfile_t& m) { m.endMaxLineAcc = nan; }, true, true},
+        {"joint limits NaN in a line move", [&](zr::MoveProfile_t& m) { m.jointMaxAcc.jointPara[0] = nan; }, false,
+         true},
+        {"disabled offset NaN",
+         [&](zr::MoveProfile_t& m) { m.relativeMove.relativeOri.x = nan; }, true, true},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearFrames();
+        log.clear();
+        zr::MoveProfile_t mp = base;
+        c.spoil(mp);
+        double q[6];
+        std::copy(kHome, kHome + 6, q);
+        const int result = c.jointMove ? robot.robotServiceJointMove(mp, q, false) : robot.robotServiceLineMove(mp, q, false);
+        EXPECT_EQ(result, c.moves ? 0 : zr::ErrCode_ParamError);
+        EXPECT_EQ(countSent(kMove), c.moves ? 1 : 0);
+        EXPECT_EQ(log.levelOf("sdk log: move profile: parameter error."), c.moves ? -1 : 3);
+    }
+}
+
 /* ---------- settings written while moves assemble their profiles ---------- */
 
 // Each writer switches whole records between two consistent values; every
