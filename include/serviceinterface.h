@@ -1457,13 +1457,15 @@ public:
      *
      * One line per waypoint: up to six joint angles in radians with one
      * separator such as a comma between them; missing angles are 0, a blank
-     * line is the zero posture. The file is checked whole before anything is
-     * sent, then sent in requests of 2000 waypoints (up to 1.5 s each).
+     * line is the zero posture. The file is read once (a named pipe works)
+     * and checked whole before anything is sent, then sent in requests of
+     * 2000 waypoints (up to 1.5 s each); lines beyond the first 2000 wait in
+     * an unlinked temporary file meanwhile.
      * @param filePath Path of the file on this machine.
      * @return 0; 10002 when the file cannot be opened, a line is longer than 64 KiB, a value
      *         is no finite number or values lack a separator (nothing sent); 10001 for an
-     *         empty file or a read error; otherwise the code of the last request sent
-     *         (a failing request ends the upload).
+     *         empty file, a read error or a temporary file that cannot be written; otherwise
+     *         the code of the last request sent (a failing request ends the upload).
      */
     int robotServiceOfflineTrackWaypointAppend(const char* filePath);
     /**
