@@ -495,7 +495,8 @@ TEST_F(MoveProfileTest, CallersProfileWithValuesThatAreNotFinite)
         c.spoil(mp);
         double q[6];
         std::copy(kHome, kHome + 6, q);
-        const int result = c.jointMove ? robot.robotServiceJointMove(mp, q, false) : robot.robotServiceLineMove(mp, q, false);
+        const int result =
+            c.jointMove ? robot.robotServiceJointMove(mp, q, false) : robot.robotServiceLineMove(mp, q, false);
         EXPECT_EQ(result, c.moves ? 0 : zr::ErrCode_ParamError);
         EXPECT_EQ(countSent(kMove), c.moves ? 1 : 0);
         EXPECT_EQ(log.levelOf("sdk log: move profile: parameter error."), c.moves ? -1 : 3);

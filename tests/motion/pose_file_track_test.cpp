@@ -166,7 +166,8 @@ TEST_F(PoseFileTrackTest, JointsAreSmoothedAndPosesRecomputed)
     std::vector<ServiceInterface::FlangeAndToolInfo> filtered = raw;
     smoothPoseTrackJoints(filtered);
     for (std::size_t k = 0; k < raw.size(); ++k)
-        for (int j = 0; j < 6; ++j) EXPECT_EQ(smoothed[k].flangeWaypoint.jointpos[j], filtered[k].flangeWaypoint.jointpos[j]);
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(smoothed[k].flangeWaypoint.jointpos[j], filtered[k].flangeWaypoint.jointpos[j]);
     for (std::size_t k = 0; k < smoothed.size(); ++k) {
         const zr::wayPoint_S pose = fk(smoothed[k].flangeWaypoint.jointpos);
         EXPECT_EQ(smoothed[k].flangeWaypoint.cartPos.x, pose.cartPos.x);
