@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -189,29 +190,43 @@ TEST_F(EventsTest, PushedEventAndPeerCloseReachTheApplication)
 TEST(EventsLifetime, DestroyedWithEventsInFlight)
 {
     // A slow callback and a full queue at destruction: the event thread must
-    // stop and be joined, so nothing is delivered once the link is gone (and,
-    // under the sanitizers, nothing touches freed memory).
+    // stop and be joined, so that when the destructor returns no callback is
+    // still running and none starts later (under the sanitizers, nothing
+    // touches freed memory either).
     struct Watch {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool started = false;
+        std::atomic<bool> inCallback{false};
         std::atomic<bool> linkGone{false};
-        std::atomic<int> calls{0};
         std::atomic<int> lateCalls{0};
     } watch;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
+        watch.started = false;
         watch.linkGone = false;
         auto link = std::make_unique<RobotControlServices>();
         link->robotServiceRegisterRobotEventInfoCallbackService(
             [](const zr::RobotEventInfo*, void* arg) {
                 auto* w = static_cast<Watch*>(arg);
-                ++w->calls;
+                w->inCallback = true;
                 if (w->linkGone) ++w->lateCalls;
-                std::this_thread::sleep_for(1ms);
+                {
+                    std::lock_guard<std::mutex> lock(w->mutex);
+                    w->started = true;
+                }
+                w->condition.notify_all();
+                std::this_thread::sleep_for(50ms);  // the slow application
+                w->inCallback = false;
             },
             &watch);
-        const int before = watch.calls;
         for (int i = 0; i < 50; ++i) link->robotRealTimeEventProcess(event(7, i));
+        {
+            std::unique_lock<std::mutex> lock(watch.mutex);
+            ASSERT_TRUE(watch.condition.wait_for(lock, 10s, [&] { return watch.started; }));
+        }
         link.reset();
         watch.linkGone = true;
-        EXPECT_LE(watch.calls - before, 50);
+        EXPECT_FALSE(watch.inCallback);
     }
     EXPECT_EQ(watch.lateCalls, 0);
 }
