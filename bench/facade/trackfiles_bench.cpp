@@ -24,6 +24,7 @@
 #include "common/samples.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/jointanglefile.h"
+#include "motion/jointanglespool.h"
 #include "motion/robotmoveservice.h"
 #include "motion/trackfilereader.h"
 
@@ -141,8 +142,9 @@ void BM_PoseFileProcessing(benchmark::State& state)
 }
 BENCHMARK(BM_PoseFileProcessing)->UseManualTime()->Iterations(15)->Unit(benchmark::kMicrosecond);
 
-// Each iteration: the joint-angle file read as the upload reads it, without
-// sending, then its lines read alone. The table shows the library's time per line.
+// Each iteration: the joint-angle file read as the upload reads it (checked
+// into the spool, then handed out in batches), without sending, then its
+// lines read alone. The table shows the library's time per line.
 void BM_JointFileParsing(benchmark::State& state)
 {
     BenchFile file(jointFile());
@@ -158,17 +160,20 @@ void BM_JointFileParsing(benchmark::State& state)
     };
     for (auto _ : state) {
         points = 0;
-        JointFileOutcome check, read;
+        JointFileOutcome read;
+        JointAngleSpool::Replay replayed = JointAngleSpool::Replay::ReadError;
         const double parsed = timed([&] {
-            check = readJointAngleFile(file.path(), RobotMoveService::kOfflineTrackFileBatch, nullptr);
-            read = readJointAngleFile(file.path(), RobotMoveService::kOfflineTrackFileBatch, discard);
+            JointAngleSpool spool(RobotMoveService::kOfflineTrackFileBatch);
+            TrackFileReader reader(file.path());
+            read = readJointAngleLines(reader, [&spool](const double joints[6]) { return spool.add(joints); });
+            replayed = spool.replay(RobotMoveService::kOfflineTrackFileBatch, discard);
         });
-        if (check.status != JointFileOutcome::Ok || read.status != JointFileOutcome::Ok || points != kLines) {
+        if (read.status != JointFileOutcome::Ok || replayed != JointAngleSpool::Replay::Done || points != kLines) {
             state.SkipWithError("joint file not read");
             break;
         }
         state.SetIterationTime(parsed / kLines);
-        record("joint file: checked, parsed, FK", parsed);
+        record("joint file: checked, spooled, FK", parsed);
         record("joint file: lines alone", timed([&] {
                    TrackFileReader reader(file.path());
                    std::string_view line;
@@ -197,8 +202,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatio("pose file: parse, IK, smoothing, FK, split", "pose file: one IK + one FK", " (goal <= 2.00)");
-    printRatio("joint file: checked, parsed, FK", "joint file: lines alone", "");
-    const double perLine = median("joint file: checked, parsed, FK");
+    printRatio("joint file: checked, spooled, FK", "joint file: lines alone", "");
+    const double perLine = median("joint file: checked, spooled, FK");
     if (perLine > 0) std::printf("joint file: %.2f million lines per second (goal >= 1.00)\n", 1e-6 / perLine);
     return 0;
 }
