@@ -9,7 +9,9 @@ namespace hostaddress {
 
 // An IPv4 address in dotted form, or a host name resolved by the system's
 // resolver (hosts file, DNS) to its first IPv4 address. False, with the
-// resolver's reason in `why`, when neither works.
+// reason in `why`, when neither works. Text that cannot be a host name
+// ("999.1.1.1", blanks) is refused without asking the resolver.
+bool isHostName(const std::string& text);
 bool resolveIpv4(const std::string& host, in_addr& address, std::string& why);
 
 }  // namespace hostaddress

@@ -41,7 +41,7 @@ public:
     }
 
     // Logs the silent controller and gives 10007.
-    int endWait(const char* what) { return m_link.silentControllerEndsWait(what, silence()); }
+    int endWait(const char* what) { return m_link.silentControllerEndsWait(what, m_settings.silenceLimit); }
 
 private:
     RobotControlServices& m_link;

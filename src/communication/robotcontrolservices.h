@@ -153,7 +153,7 @@ public:
     // so the calling thread's controller message is left alone.
     void probeController();
     // Logs that the controller fell silent during `what`; gives 10007.
-    int silentControllerEndsWait(const char* what, std::chrono::milliseconds silence);
+    int silentControllerEndsWait(const char* what, std::chrono::milliseconds limit);
 
     /* ---------- controller state and control ---------- */
     int robotControlService(zarn_robot_namespace::RobotControlCommand command);

@@ -42,9 +42,9 @@ void RobotControlServices::probeController()
     sendRequestWaitResponse(request, response);
 }
 
-int RobotControlServices::silentControllerEndsWait(const char* what, std::chrono::milliseconds silence)
+int RobotControlServices::silentControllerEndsWait(const char* what, std::chrono::milliseconds limit)
 {
-    ZARN_LOG(3, "sdk log: Controller %s stopped answering: nothing received for %lld ms, %s wait ended.",
-             serverAddress().c_str(), static_cast<long long>(silence.count()), what);
+    ZARN_LOG(3, "sdk log: Controller %s stopped answering for more than %lld ms, %s wait ended.",
+             serverAddress().c_str(), static_cast<long long>(limit.count()), what);
     return ErrCode_RequestTimeout;
 }
