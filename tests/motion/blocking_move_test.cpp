@@ -226,7 +226,10 @@ TEST_F(BlockingMoveTest, LostConnectionEndsEveryBlockedMove)
     }
     fake.closeClient();
     for (auto& move : moves) {
-        ASSERT_EQ(move.wait_for(5s), std::future_status::ready);
+        if (move.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "a blocked move outlived the connection";
+            robot.robotServiceLogout();  // queues one more ending event, so the test ends
+        }
         EXPECT_EQ(move.get(), zr::ErrCode_SocketDisconnect);
     }
 }
