@@ -278,6 +278,11 @@ public:
 
     bool ready() const { return port_ > 0; }
     int port() const { return port_; }
+    // E.g. SIGSTOP to freeze it with its connections open, SIGCONT to resume.
+    void signal(int sig)
+    {
+        if (child_) child_->signal(sig);
+    }
     std::string log() const { return readFile(logPath_); }
     void stop()
     {
