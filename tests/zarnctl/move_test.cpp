@@ -150,12 +150,14 @@ TEST_F(ZarnctlMove, FrozenControllerEndsTheMoveWithoutHanging)
         Child move(withBinary(sim.at(concat({"--liveness", "1", "--json", "move", "joint"},
                                             concat(ctrlC ? kTarget : kFar, {"--speed", "0.05"})))));
         ASSERT_TRUE(waitForState("running")) << move.err();
-        sim.signal(SIGSTOP);
+        ASSERT_TRUE(sim.freeze(Millis(5000)));
         if (ctrlC) move.signal(SIGINT);
         EXPECT_EQ(move.wait(Millis(20000)), 3) << move.err();
         EXPECT_NE(move.err().find("stopped answering"), std::string::npos) << move.err();
         EXPECT_EQ(move.err().find("stop sent"), std::string::npos) << move.err();
-        if (ctrlC) EXPECT_NE(move.err().find("slow stop failed: 10007"), std::string::npos) << move.err();
+        if (ctrlC) {
+            EXPECT_NE(move.err().find("slow stop failed: 10007"), std::string::npos) << move.err();
+        }
         sim.signal(SIGCONT);
         ASSERT_EQ(run({"stop"}).status, 0);
         ASSERT_TRUE(waitForState("stopped"));
