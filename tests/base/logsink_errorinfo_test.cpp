@@ -40,7 +40,21 @@ TEST(ErrorInfoService, TextsAndUnknownCodes)
         {10025, ""},
         {11024, ""},
         {-1, ""},
-        {21301, ""},
+        // Results of blocking moves: 20000 + the ending event, 21300, 21301.
+        {20008, "Motion interrupted by a collision."},
+        {20026, "Motion interrupted by a controller fault."},
+        {21001, "Motion interrupted by controller event 1001."},
+        {21299, "Motion interrupted by controller event 1299."},
+        {21300, "Motion stopped by a stop event."},
+        {21301, "Motion interrupted by an unexpected event."},
+        {22001, "Motion interrupted by hardware event 2001."},
+        {22999, "Motion interrupted by hardware event 2999."},
+        {22123, ""},  // event 2123 never ends a move
+        {20022, ""},  // arrival is success, 0
+        {20027, ""},  // a lost connection is 10004
+        {21000, ""},
+        {21302, ""},
+        {23000, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorInfoService::getErrDescByCode(static_cast<RobotErrorCode>(c.code)), c.text)

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "communication/communicationmatetype.h"
 #include "fakecontroller.h"
 #include "logcapture.h"
 #include "robotcommon.pb.h"
@@ -783,6 +785,106 @@ TEST_F(ControllerServicesTest, SafetyConfigurationIsGatedByRevisionAndVerified)
     });
     EXPECT_EQ(robot.robotServiceSetRobotSafetyConfig(config), 0);
     EXPECT_EQ(reads, 3);
+}
+
+/* ---------- the controller's reason, console lines, liveness ---------- */
+
+std::string commandDesc(int type)
+{
+    return CommunicationMateType::getCommandDescByType(static_cast<CommunicationMateType::CommunicationCommandType>(type));
+}
+
+bool hasLineStartingWith(const LogCapture& log, const std::string& prefix, int level)
+{
+    for (const auto& line : log.lines())
+        if (line.first == level && line.second.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+// The code stays as it was; the controller's text is logged and kept for the
+// thread whose request it refused, in both request modes.
+TEST_F(ControllerServicesTest, ControllerReasonOfARefusalIsLoggedAndKeptPerThread)
+{
+    LogCapture log;
+    fake.respond(21, commonResult(1, "arm is not powered"));
+    EXPECT_EQ(robot.robotServiceReleaseBrake(), zr::ErrCode_ResponseHasError);
+    EXPECT_EQ(robot.robotServiceGetLastControllerMessage(), "arm is not powered");
+    EXPECT_EQ(log.levelOf("sdk log: Controller message. cmd Type:" + commandDesc(21) +
+                          "  errorCode:1  text:arm is not powered"),
+              3);
+    std::string otherThread = "unset";
+    std::thread([&] { otherThread = robot.robotServiceGetLastControllerMessage(); }).join();
+    EXPECT_EQ(otherThread, "");
+
+    // A read whose answer carries the refusal as its error information.
+    pc::ProtoCommunicationGeneralData answer;
+    answer.set_type(1);
+    answer.add_property1(1);
+    answer.add_errorinfo()->set_errorcode(4);
+    answer.mutable_errorinfo(0)->set_errormsg("no real arm here");
+    fake.respond(34, serialize(answer));
+    zr::RobotWorkMode mode = zr::RobotModeSimulator;
+    EXPECT_EQ(robot.robotServiceGetRobotWorkMode(mode), zr::ErrCode_RealRobotNotExist);
+    EXPECT_EQ(robot.robotServiceGetLastControllerMessage(), "no real arm here");
+
+    fake.respond(21, commonResult(0));
+    EXPECT_EQ(robot.robotServiceReleaseBrake(), 0);
+    EXPECT_EQ(robot.robotServiceGetLastControllerMessage(), "");
+}
+
+TEST_F(ControllerServicesTest, ConsoleLinesGoToTheLogWhenSwitched)
+{
+    LogCapture log;
+    const std::string line = "rootServiceRobotMoveControl called.cmd:5";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(robot.rootServiceRobotMoveControl(static_cast<zr::RobotMoveControlCommand>(5)), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), line + "\n");
+    EXPECT_FALSE(log.contains(line));
+
+    EXPECT_EQ(robot.robotServiceSetConsoleLinesToLog(true), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(robot.rootServiceRobotMoveControl(static_cast<zr::RobotMoveControlCommand>(5)), 0);
+    robot.robotServiceSetBoardIOStatus(zr::BoardUserDigitalOutput, std::string("no such point"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.levelOf(line), 0);
+    EXPECT_EQ(log.levelOf("robotServiceSetBoardIOStatus type : " + std::to_string(zr::BoardUserDigitalOutput) +
+                          " name : no such point value : 1"),
+              0);
+    robot.robotServiceSetConsoleLinesToLog(false);
+}
+
+TEST_F(ControllerServicesTest, LivenessCheckSettings)
+{
+    struct Case {
+        int interval, limit, result;
+    } cases[] = {{0, 0, 0}, {100, 0, 0}, {100, 500, 0}, {-1, 500, 10002}, {100, -1, 10002}, {0, 500, 10002}};
+    for (const Case& c : cases)
+        EXPECT_EQ(robot.robotServiceSetLivenessCheck(c.interval, c.limit), c.result) << c.interval << " " << c.limit;
+    robot.robotServiceSetLivenessCheck(0, 0);
+}
+
+// A start-up that the controller accepted and then never completes, while
+// it answers nothing more: with the check on, the wait ends long before its
+// own minute, with a time-out naming the controller.
+TEST_F(ControllerServicesTest, SilentControllerEndsALongWait)
+{
+    LogCapture log;
+    fake.respond(16, commonResult(0));
+    ASSERT_EQ(robot.robotServiceSetLivenessCheck(100, 700), 0);
+    zr::ToolDynamicsParam tool;
+    std::memset(&tool, 0, sizeof(tool));
+    zr::ROBOT_SERVICE_STATE state = zr::ROBOT_SERVICE_READY;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(robot.rootServiceRobotStartup(tool, 6, true, true, 0, state, true), zr::ErrCode_RequestTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_GE(countSent(115), 1);
+    EXPECT_TRUE(hasLineStartingWith(log, "sdk log: Controller 127.0.0.1:" + std::to_string(fake.port()) +
+                                             " stopped answering for more than 700 ms, start-up wait ended.", 3));
+
+    // Off again: the same wait runs to the controller's done event.
+    robot.robotServiceSetLivenessCheck(0, 0);
+    fake.respondWith(16, [](const Frame&) { return Replies{{16, commonResult(0)}, Reply(2, robotEvent(20, 2), 1s)}; });
+    EXPECT_EQ(robot.rootServiceRobotStartup(tool, 6, true, true, 0, state, true), 0);
 }
 
 }  // namespace

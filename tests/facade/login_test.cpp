@@ -146,6 +146,29 @@ TEST_F(LoginTest, UnreachableControllerAndBadArguments)
     EXPECT_EQ(fake.acceptedCount(), 0);
 }
 
+// Host names go through the system's resolver ("localhost" from the hosts
+// file); text that cannot be a host name is refused without asking it (and
+// without traffic), with a line that names it.
+TEST_F(LoginTest, HostNamesAreResolvedAndNonsenseIsNamed)
+{
+    FakeController fake;
+    scriptController(fake, 0, 0, false, false);
+    EXPECT_EQ(robot.robotServiceLogin("localhost", fake.port(), "u", "p"), 0);
+    EXPECT_EQ(fake.acceptedCount(), 1);
+    robot.robotServiceLogout();
+
+    for (const char* host : {"999.1.1.1", "not an address", "bad_name", "-dash.example", "a..b", ""}) {
+        SCOPED_TRACE(host);
+        log.clear();
+        EXPECT_EQ(robot.robotServiceLogin(host, fake.port(), "u", "p"), 10003);
+        EXPECT_EQ(log.levelOf(std::string("sdk log: Cannot resolve controller host \"") + host +
+                              "\": neither an IPv4 address nor a host name"),
+                  3);
+        EXPECT_EQ(log.levelOf("sdk log: Login service connect server failed."), 3);
+    }
+    EXPECT_EQ(fake.acceptedCount(), 1);
+}
+
 TEST_F(LoginTest, StatusAndLogoutWithoutLogin)
 {
     bool connected = true;

@@ -4,6 +4,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "motion_fixture.h"
 
@@ -170,6 +171,91 @@ TEST_F(BlockingMoveTest, LogoutOfAnotherThreadEndsTheWait)
     EXPECT_EQ(mover.get(), std::optional<int>(zr::ErrCode_SocketDisconnect));
     EXPECT_EQ(disconnectEvents.load(), 0);
     robot.robotServiceRegisterRobotEventInfoCallback(nullptr, nullptr);
+}
+
+// Each queued ending event ends one blocking move: with two threads blocked
+// at once, the first event ends one of them and the second the other.
+TEST_F(BlockingMoveTest, EachEndingEventEndsOneOfTwoBlockedMoves)
+{
+    fake.respond(kMove, commonResult(0));
+    const std::string answered = "sdk log: Successfully waited for a robotMove response from the server.";
+    auto startMove = [this] {
+        return std::async(std::launch::async, [this] {
+            double q[6];
+            std::copy(kHome, kHome + 6, q);
+            return robot.robotServiceJointMove(q, true);
+        });
+    };
+    auto first = startMove();
+    ASSERT_TRUE(log.waitFor(answered, 5s));
+    log.clear();
+    auto second = startMove();
+    ASSERT_TRUE(log.waitFor(answered, 5s));
+
+    ASSERT_TRUE(fake.pushFrame(kEvent, robotEvent(22, 0, "arrived")));
+    // Exactly one move ends; which one is up to the scheduler.
+    std::future<int>* ended = nullptr;
+    for (int i = 0; i < 500 && ended == nullptr; ++i) {
+        if (first.wait_for(10ms) == std::future_status::ready) ended = &first;
+        else if (second.wait_for(0ms) == std::future_status::ready) ended = &second;
+    }
+    ASSERT_NE(ended, nullptr) << "no move ended";
+    std::future<int>& other = ended == &first ? second : first;
+    EXPECT_EQ(ended->get(), 0);
+    EXPECT_EQ(other.wait_for(300ms), std::future_status::timeout) << "one event ended both moves";
+
+    ASSERT_TRUE(fake.pushFrame(kEvent, robotEvent(1300, 0, "stopped")));
+    ASSERT_EQ(other.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(other.get(), 21300);
+}
+
+// A lost connection ends every blocking move, not only the one that takes event 27.
+TEST_F(BlockingMoveTest, LostConnectionEndsEveryBlockedMove)
+{
+    fake.respond(kMove, commonResult(0));
+    const std::string answered = "sdk log: Successfully waited for a robotMove response from the server.";
+    std::vector<std::future<int>> moves;
+    for (int i = 0; i < 2; ++i) {
+        log.clear();
+        moves.push_back(std::async(std::launch::async, [this] {
+            double q[6];
+            std::copy(kHome, kHome + 6, q);
+            return robot.robotServiceJointMove(q, true);
+        }));
+        ASSERT_TRUE(log.waitFor(answered, 5s));
+    }
+    fake.closeClient();
+    for (auto& move : moves) {
+        if (move.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "a blocked move outlived the connection";
+            robot.robotServiceLogout();  // queues one more ending event, so the test ends
+        }
+        EXPECT_EQ(move.get(), zr::ErrCode_SocketDisconnect);
+    }
+}
+
+// The liveness check ends a move whose controller answers nothing, and leaves
+// alone a long quiet move whose controller still answers its questions.
+TEST_F(BlockingMoveTest, LivenessCheckEndsAMoveOnlyWhenTheControllerIsSilent)
+{
+    ASSERT_EQ(robot.robotServiceSetLivenessCheck(100, 600), 0);
+    fake.respond(kMove, commonResult(0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(blockingJointMove(), std::optional<int>(zr::ErrCode_RequestTimeout));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(log.levelOf("sdk log: Controller 127.0.0.1:" + std::to_string(fake.port()) +
+                          " stopped answering for more than 600 ms, move wait ended."),
+              3);
+
+    fake.clearFrames();
+    fake.respond(115, commonResult(0));
+    auto mover = std::async(std::launch::async, [this] { return blockingJointMove(); });
+    // The move request and ten answered questions: well past the limit.
+    ASSERT_TRUE(fake.waitForFrames(11, 10s));
+    EXPECT_EQ(mover.wait_for(0ms), std::future_status::timeout);
+    ASSERT_TRUE(fake.pushFrame(kEvent, robotEvent(22, 0, "arrived")));
+    EXPECT_EQ(mover.get(), std::optional<int>(0));
+    robot.robotServiceSetLivenessCheck(0, 0);
 }
 
 }  // namespace

@@ -150,6 +150,18 @@ TEST_F(ZarnctlCommands, ExitStatuses)
     EXPECT_FALSE(refused.json()["error"].get<std::string>().empty());
     const Result unreachable = run({"--port", closed, "--json", "status"});
     EXPECT_EQ(unreachable.json()["code"], 10003);
+    // The controller's own reason follows the library's text.
+    EXPECT_NE(refused.err.find("10023 There is an error message in the response. Controller: arm is not powered"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.json()["controller_message"], "arm is not powered");
+}
+
+TEST_F(ZarnctlCommands, HostNamesReachTheController)
+{
+    const Result r = run({"--host", "localhost", "--json", "status"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.json()["connection"]["host"], "localhost");
 }
 
 TEST_F(ZarnctlCommands, BadInputIsRefusedBeforeAnythingIsSent)
@@ -175,6 +187,10 @@ TEST_F(ZarnctlCommands, BadInputIsRefusedBeforeAnythingIsSent)
         {"watch rate", {"watch", "--hz", "0"}, 2},
         {"duration", {"events", "--duration", "-1"}, 2},
         {"port", {"--port", "70000", "status"}, 2},
+        {"port zero", {"--port", "0", "status"}, 2},
+        {"address that cannot be one", {"--host", "999.1.1.1", "status"}, 2},
+        {"host with a blank", {"--host", "not an address", "status"}, 2},
+        {"liveness bound", {"--liveness", "-1", "status"}, 2},
         {"power state", {"power", "maybe"}, 2},
     };
     const int before = connections();

@@ -107,7 +107,11 @@ TEST_F(ZarnctlMove, CtrlCDuringABlockingMoveStopsTheArm)
     move.signal(SIGINT);
     EXPECT_EQ(move.wait(Millis(20000)), 130) << move.err();
     EXPECT_NE(move.err().find("slow stop sent"), std::string::npos) << move.err();
-    EXPECT_NE(move.err().find("21300"), std::string::npos) << move.err();
+    // A deliberate stop is no failure.
+    EXPECT_NE(move.err().find("move joint stopped by Ctrl-C: 21300 Motion stopped by a stop event."),
+              std::string::npos)
+        << move.err();
+    EXPECT_EQ(move.err().find("failed"), std::string::npos) << move.err();
 
     // At rest, short of the target, with the stop recorded by the controller.
     ASSERT_TRUE(waitForState("stopped"));
@@ -119,6 +123,45 @@ TEST_F(ZarnctlMove, CtrlCDuringABlockingMoveStopsTheArm)
     const std::string log = sim.log();
     EXPECT_NE(log.find("request 89"), std::string::npos) << "no slow stop reached the controller";
     EXPECT_NE(log.find("event 1300"), std::string::npos);
+}
+
+TEST_F(ZarnctlMove, RefusedMoveCarriesTheControllersReason)
+{
+    const Result r = run({"--json", "move", "joint", "5", "-0.2", "1.3", "-0.1", "1.571", "0.2"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("move joint failed: 10023 There is an error message in the response. Controller: "
+                         "target outside the joint ranges"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.json()["controller_message"], "target outside the joint ranges");
+}
+
+// A controller frozen with its connection open answers nothing: the blocking
+// move ends at the liveness bound with status 3 and says why; a Ctrl-C in
+// between does not claim a stop that could not be sent.
+TEST_F(ZarnctlMove, FrozenControllerEndsTheMoveWithoutHanging)
+{
+    struct Resume {
+        Simulator& sim;
+        ~Resume() { sim.signal(SIGCONT); }
+    } resume{sim};
+    for (const bool ctrlC : {false, true}) {
+        SCOPED_TRACE(ctrlC ? "with Ctrl-C" : "without Ctrl-C");
+        Child move(withBinary(sim.at(concat({"--liveness", "1", "--json", "move", "joint"},
+                                            concat(ctrlC ? kTarget : kFar, {"--speed", "0.05"})))));
+        ASSERT_TRUE(waitForState("running")) << move.err();
+        ASSERT_TRUE(sim.freeze(Millis(5000)));
+        if (ctrlC) move.signal(SIGINT);
+        EXPECT_EQ(move.wait(Millis(20000)), 3) << move.err();
+        EXPECT_NE(move.err().find("stopped answering"), std::string::npos) << move.err();
+        EXPECT_EQ(move.err().find("stop sent"), std::string::npos) << move.err();
+        if (ctrlC) {
+            EXPECT_NE(move.err().find("slow stop failed: 10007"), std::string::npos) << move.err();
+        }
+        sim.signal(SIGCONT);
+        ASSERT_EQ(run({"stop"}).status, 0);
+        ASSERT_TRUE(waitForState("stopped"));
+    }
 }
 
 TEST_F(ZarnctlMove, NoWaitAndMoveControl)

@@ -104,6 +104,20 @@ public:
     {
         if (pid_ > 0) ::kill(pid_, sig);
     }
+    // Stops the child (SIGSTOP) and returns once every thread of it has
+    // stopped; false at the time-out. SIGCONT resumes it.
+    bool freeze(Millis timeout)
+    {
+        if (pid_ <= 0) return false;
+        ::kill(pid_, SIGSTOP);
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WUNTRACED | WNOHANG) == pid_ && WIFSTOPPED(status)) return true;
+            if (Clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(Millis(5));
+        }
+    }
 
     // Reads until `needle` shows in standard error (or output) at or after
     // offset `from`; false at the time-out.
@@ -278,6 +292,12 @@ public:
 
     bool ready() const { return port_ > 0; }
     int port() const { return port_; }
+    void signal(int sig)
+    {
+        if (child_) child_->signal(sig);
+    }
+    // Frozen with its connections open until signal(SIGCONT).
+    bool freeze(Millis timeout) { return child_ && child_->freeze(timeout); }
     std::string log() const { return readFile(logPath_); }
     void stop()
     {

@@ -35,12 +35,17 @@ void BlockingMove::setStop(std::string name, Call stop)
     stop_ = std::move(stop);
 }
 
-void BlockingMove::sendStop(bool fast)
+bool BlockingMove::sendStop(bool fast)
 {
     ServiceInterface& robot = ctx_.robot();
     const int code = fast ? robot.robotMoveFastStop() : stop_(robot);
-    ctx_.out().note((fast ? std::string("fast stop") : stopName_) + " sent" +
-                    (code == 0 ? "" : ": " + std::to_string(code) + " " + ctx_.describe(code)));
+    const std::string name = fast ? std::string("fast stop") : stopName_;
+    if (code == 0)
+        ctx_.out().note(name + " sent");
+    else
+        ctx_.out().note(name + " failed: " + std::to_string(code) + " " + ctx_.describe(code) +
+                        " (the arm may still be moving)");
+    return code == 0;
 }
 
 int BlockingMove::run(const std::string& step, const std::function<int()>& move)
@@ -50,17 +55,21 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
 
     bool done = false;  // under waiter.mutex()
     int code = 0;
+    std::string controllerMessage;  // kept per thread by the library: read on the mover's
     std::thread mover([&] {
         const int result = move();
+        std::string message = ctx_.robot().robotServiceGetLastControllerMessage();
         {
             std::lock_guard<std::mutex> lock(waiter.mutex());
             code = result;
+            controllerMessage = std::move(message);
             done = true;
         }
         waiter.notify();
     });
 
     int stops = 0;
+    int stopsAccepted = 0;
     Clock::time_point lastStop{}, firstInterrupt{};
     while (!waiter.waitUntil(Clock::now() + kTick, [&done] { return done; })) {
         const int interrupts = waiter.interrupts();
@@ -68,7 +77,7 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
         if (interrupts > 0) {
             if (stops == 0) firstInterrupt = now;
             if (stops == 0 || now - lastStop >= kStopRepeat) {
-                sendStop(interrupts > 1 || stops >= kStopsBeforeFast);
+                if (sendStop(interrupts > 1 || stops >= kStopsBeforeFast)) ++stopsAccepted;
                 ++stops;
                 lastStop = Clock::now();
             }
@@ -86,10 +95,12 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
     ctx_.out().endProgress();
 
     if (code == 0) return kExitOk;
-    Failure f = ctx_.failure(code, step);
-    if (stops > 0) {
-        f.step = step + " (stopped after Ctrl-C)";
-        f.partial["interrupted"] = true;
+    Failure f = ctx_.failure(code, step, controllerMessage);
+    if (stops > 0) f.partial["interrupted"] = true;
+    // Only a stop the controller took makes the ending a deliberate one; a
+    // move that ended otherwise (the controller went silent) is a failure.
+    if (stopsAccepted > 0 && code != zr::ErrCode_RequestTimeout && code != zr::ErrCode_SocketDisconnect) {
+        f.interrupted = true;
         f.exitStatus = kExitInterrupted;
     }
     throw f;

@@ -28,12 +28,14 @@ public:
     void setStop(std::string name, Call stop);
 
     // Runs `move` (the library's blocking call) on a thread of its own and
-    // returns the exit status: 0 when the move arrived, 130 when Ctrl-C
-    // stopped it; any other ending is thrown as a Failure.
+    // returns the exit status: 0 when the move arrived; any other ending is
+    // thrown as a Failure, marked interrupted (status 130) when a stop sent
+    // after Ctrl-C ended it.
     int run(const std::string& step, const std::function<int()>& move);
 
 private:
-    void sendStop(bool fast);
+    // True when the controller accepted the stop.
+    bool sendStop(bool fast);
 
     Context& ctx_;
     std::function<std::string()> progress_;

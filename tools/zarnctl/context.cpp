@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <arpa/inet.h>
+
 namespace zarnctl {
 
 namespace zr = zarn_robot_namespace;
@@ -26,13 +28,35 @@ Context::~Context()
     if (robot_ && loggedIn_) robot_->robotServiceLogout();
 }
 
+bool plausibleHost(const std::string& host)
+{
+    if (host.empty()) return false;
+    bool onlyDigitsAndDots = true;
+    for (const char c : host) {
+        const bool digitOrDot = (c >= '0' && c <= '9') || c == '.';
+        const bool letterOrHyphen = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        if (!digitOrDot && !letterOrHyphen) return false;
+        onlyDigitsAndDots = onlyDigitsAndDots && digitOrDot;
+    }
+    in_addr address;
+    return !onlyDigitsAndDots || ::inet_pton(AF_INET, host.c_str(), &address) == 1;
+}
+
 std::string Context::endpoint() const { return options_.host + ":" + std::to_string(options_.port); }
 
 ServiceInterface& Context::robot()
 {
     if (!robot_) {
         robot_ = std::make_unique<ServiceInterface>();
+        // The library's few standard-output lines would land in the middle of
+        // a progress line or of the JSON; with --verbose they appear with the log.
+        robot_->robotServiceSetConsoleLinesToLog(true);
         if (options_.verbose) robot_->robotServiceRegisterLogPrintCallback(printLibraryLog, nullptr);
+        const int limitMs = static_cast<int>(options_.livenessSeconds * 1000.0 + 0.5);
+        // Questions every second (more often for short limits): a frozen
+        // controller costs each one a 1.5 s time-out.
+        const int intervalMs = std::max(100, std::min(1000, limitMs / 5));
+        robot_->robotServiceSetLivenessCheck(limitMs > 0 ? intervalMs : 0, limitMs);
     }
     return *robot_;
 }
@@ -94,17 +118,24 @@ bool Context::reconnect(const std::function<bool()>& keepGoing, Waiter& waiter)
 std::string Context::describe(int code)
 {
     std::string text = robot().getErrDescByCode(static_cast<zr::RobotErrorCode>(code));
-    if (text.empty()) text = moveEndText(code);
     if (text.empty()) text = "Unknown error code.";
     return text;
 }
 
 Failure Context::failure(int code, const std::string& step, const Json& partial)
 {
+    const bool refused = code == zr::ErrCode_ResponseHasError || code == zr::ErrCode_RealRobotNotExist;
+    return failure(code, step, refused ? robot().robotServiceGetLastControllerMessage() : std::string(), partial);
+}
+
+Failure Context::failure(int code, const std::string& step, const std::string& controllerMessage, const Json& partial)
+{
     Failure f;
     f.code = code;
     f.step = step;
     f.text = describe(code);
+    f.controllerMessage = controllerMessage;
+    if (code == zr::ErrCode_RequestTimeout) f.detail = "the controller at " + endpoint() + " stopped answering";
     f.exitStatus = exitStatusForCode(code);
     if (f.exitStatus == kExitOk) f.exitStatus = kExitFailed;
     f.partial = partial;

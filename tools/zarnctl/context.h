@@ -24,7 +24,12 @@ struct GlobalOptions {
     std::string password = "123456";
     bool json = false;
     bool verbose = false;
+    double livenessSeconds = 5.0;  // 0: blocking waits have no bound
 };
+
+// A dotted IPv4 address, or text that may be a host name (letters, digits,
+// hyphens and dots, not all digits and dots).
+bool plausibleHost(const std::string& host);
 
 class Context {
 public:
@@ -57,7 +62,11 @@ public:
 
     // Ends the command with a Failure when code is not 0.
     void check(int code, const std::string& step, const Json& partial = Json::object());
+    // The controller's reason is that of this thread's last request, unless
+    // given (a request made on another thread).
     Failure failure(int code, const std::string& step, const Json& partial = Json::object());
+    Failure failure(int code, const std::string& step, const std::string& controllerMessage,
+                    const Json& partial = Json::object());
     std::string describe(int code);
 
     void result(const Json& data, const std::vector<std::string>& lines);

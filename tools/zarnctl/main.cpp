@@ -8,15 +8,30 @@ using namespace zarnctl;
 
 namespace {
 
+// A usage error rather than an unreachable controller: text that can be
+// neither a dotted IPv4 address nor a host name ("999.1.1.1").
+std::string checkHost(std::string& host)
+{
+    return plausibleHost(host) ? std::string() : "not an IPv4 address or host name: " + host;
+}
+
 void addGlobalOptions(CLI::App& app, GlobalOptions& options)
 {
-    app.add_option("--host", options.host, "controller address (IPv4)")->envname("ZARN_HOST")->capture_default_str();
+    app.add_option("--host", options.host, "controller address (IPv4) or host name")
+        ->envname("ZARN_HOST")
+        ->check(CLI::Validator(checkHost, "HOST"))
+        ->capture_default_str();
     app.add_option("--port", options.port, "controller port")
         ->envname("ZARN_PORT")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
     app.add_option("--user", options.user, "login user name")->envname("ZARN_USER")->capture_default_str();
     app.add_option("--password", options.password, "login password")->envname("ZARN_PASSWORD")->capture_default_str();
+    app.add_option("--liveness", options.livenessSeconds,
+                   "end a blocking wait (move, track, start-up, shutdown, handshake) with status 3 when the "
+                   "controller answers nothing for this many seconds; 0 waits without bound")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->capture_default_str();
     app.add_flag("--json", options.json, "one JSON object per result (one per line for streams)");
     app.add_flag("-v,--verbose", options.verbose, "show the library's log lines on standard error");
     // The last one given wins, so that a wrapper's settings can be overridden.
@@ -27,8 +42,8 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options)
 const char* kFooter =
     "Exit status: 0 success; 1 the operation failed (the library's code and text on\n"
     "standard error, and in the JSON); 2 usage error, nothing sent; 3 the controller\n"
-    "cannot be reached or the connection was lost; 130 a blocking move was ended\n"
-    "with Ctrl-C after a slow stop.\n"
+    "cannot be reached, stopped answering, or the connection was lost; 130 a blocking\n"
+    "move was ended with Ctrl-C after a slow stop.\n"
     "Run 'zarnctl COMMAND --help' for a command's arguments and an example.";
 
 }  // namespace
@@ -68,7 +83,7 @@ int main(int argc, char** argv)
     }
 
     out.setJson(options.json);
-    out.separateFromLibrary();
+    out.detectTerminal();
     Interrupts interrupts;
     const std::string command = registry.chosenName();
     try {

@@ -1,28 +1,13 @@
 #include "output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace zarnctl {
 
-void Output::separateFromLibrary()
+void Output::detectTerminal()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::fflush(stdout);
-    const int own = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (own < 0) {
-        terminal_ = ::isatty(STDOUT_FILENO) == 1;
-        return;
-    }
-    FILE* stream = ::fdopen(own, "w");
-    if (stream == nullptr) {
-        ::close(own);
-        terminal_ = ::isatty(STDOUT_FILENO) == 1;
-        return;
-    }
-    out_ = stream;
-    terminal_ = ::isatty(own) == 1;
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    terminal_ = ::isatty(STDOUT_FILENO) == 1;
 }
 
 bool Output::write(const std::string& text)
@@ -77,7 +62,11 @@ void Output::failure(const std::string& command, const Failure& f)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     endProgressLocked();
-    std::fprintf(stderr, "zarnctl: %s failed: %d %s\n", f.step.c_str(), f.code, f.text.c_str());
+    std::string line = f.step + (f.interrupted ? " stopped by Ctrl-C: " : " failed: ") + std::to_string(f.code) + " " +
+                       f.text;
+    if (!f.controllerMessage.empty()) line += " Controller: " + f.controllerMessage;
+    if (!f.detail.empty()) line += " (" + f.detail + ")";
+    std::fprintf(stderr, "zarnctl: %s\n", line.c_str());
     if (!json_) return;
     Json object = Json::object();
     object["command"] = command;
@@ -85,6 +74,8 @@ void Output::failure(const std::string& command, const Failure& f)
     object["code"] = f.code;
     object["error"] = f.text;
     object["step"] = f.step;
+    if (!f.controllerMessage.empty()) object["controller_message"] = f.controllerMessage;
+    if (!f.detail.empty()) object["detail"] = f.detail;
     for (auto it = f.partial.begin(); it != f.partial.end(); ++it) object[it.key()] = it.value();
     write(object.dump() + "\n");
 }

@@ -22,10 +22,10 @@ public:
     void setJson(bool json) { json_ = json; }
     bool json() const { return json_; }
 
-    // From here on results go to the original standard output, and whatever
-    // the library itself prints there (a few diagnostics) lands on standard
-    // error, so that a script reading --json output sees JSON only.
-    void separateFromLibrary();
+    // Notes whether standard output is a terminal. (The library's own
+    // standard-output lines are switched to its log, so that a script reading
+    // --json output sees JSON only.)
+    void detectTerminal();
     // Results go to a terminal: progress lines and in-place redraws are shown.
     bool terminal() const { return terminal_; }
 
