@@ -96,6 +96,9 @@ typedef void (*RobotLogPrintCallback)(zarn_robot_namespace::LOG_LEVEL level, con
  * - 10023 `ErrCode_ResponseHasError`: the controller refused (any failure code but 4);
  * - 10024 `ErrCode_RealRobotNotExist`: the controller answered failure code 4 (no real arm).
  *
+ * On 10023 and 10024 the controller's own reason is logged and kept for the
+ * calling thread: `robotServiceGetLastControllerMessage()`.
+ *
  * Requests of the same command type from several threads are sent one after
  * the other; requests of different types run in parallel.
  *
@@ -109,6 +112,8 @@ typedef void (*RobotLogPrintCallback)(zarn_robot_namespace::LOG_LEVEL level, con
  * - A blocking move (`isBlock` true): no time-out. It returns when the
  *   controller reports how the move ended or the connection is lost; stop it
  *   from another thread with `robotMoveStop()` or `robotMoveFastStop()`.
+ *   `robotServiceSetLivenessCheck` bounds it (and start-up, shutdown and
+ *   handshake) by the controller's silence: 10007 when it stops answering.
  * - Local computations (kinematics, frames, calibration) and the motion
  *   settings do not block and need no connection.
  *
@@ -129,7 +134,8 @@ typedef void (*RobotLogPrintCallback)(zarn_robot_namespace::LOG_LEVEL level, con
  * sent), 10020 when the request cannot be built, or a @ref si_codes "request code". Stop a blocking
  * move from another thread with `robotMoveStop()` or `robotMoveFastStop()`.
  * Blocking moves of several threads at once share one queue of ending events
- * per connection: each event ends one of them.
+ * per connection: each event ends one of them (a lost connection ends all).
+ * `getErrDescByCode` has a text for each of these results.
  *
  * @section si_threads Threads
  * Any application thread may call any operation at any time; no exception
@@ -174,13 +180,14 @@ public:
      * and joint 6 full-turn flags. Blocks for the TCP connect and up to three
      * requests of 1.5 s each. A login answer that carries a failure code still
      * returns 0 with the connection up, but installs no model.
-     * @param host IPv4 address of the controller, e.g. "192.168.1.10".
+     * @param host IPv4 address of the controller, e.g. "192.168.1.10", or a host
+     *        name that the system's resolver turns into one (e.g. "localhost").
      * @param port TCP port of the controller's server (8899 by default), 1–65535.
      * @param userName User name.
      * @param password Password.
      * @return 0; 10002 for a null host, user name or password; 10003 when the
-     *         connection cannot be made (bad address or port, nobody listening,
-     *         or this facade is already connected); 10005 when the request cannot
+     *         connection cannot be made (a host name that does not resolve, bad
+     *         address or port, nobody listening, or this facade is already connected); 10005 when the request cannot
      *         be built; 10010 when the answer cannot be read; or a @ref si_codes "request code".
      */
     int robotServiceLogin(const char* host, int port, const char* userName, const char* password);
@@ -188,7 +195,7 @@ public:
      * @brief Connects and logs in, and reports the robot type and DH lengths of the controller.
      *
      * As the four-argument form.
-     * @param host IPv4 address of the controller.
+     * @param host IPv4 address or host name of the controller.
      * @param port TCP port of the controller's server, 1–65535.
      * @param userName User name.
      * @param password Password.
@@ -220,6 +227,22 @@ public:
      * @return 0, 10005 when the answer cannot be read, or a @ref si_codes "request code".
      */
     int robotServiceGetJoint6Rotate360EnableFlag(bool& enable);
+    /**
+     * @brief Sets this facade's liveness check of waits that have no bound of their own.
+     *
+     * Off by default. While a blocking move or track, a start-up, shutdown or
+     * handshake with a wait runs, the waiting thread asks the controller a
+     * cheap question (a heartbeat) every `intervalMs` unless something arrived
+     * from it meanwhile. When nothing at all arrived for longer than
+     * `silenceLimitMs`, the wait ends with 10007 and a log line names the
+     * silent controller (host:port). A long move may legitimately push
+     * nothing, so silence alone does not end a wait: only unanswered questions do.
+     * Takes effect for waits that start after the call.
+     * @param intervalMs Time between two questions, ms.
+     * @param silenceLimitMs Longest silence before a wait ends, ms; 0 switches the check off.
+     * @return 0; 10002 for a negative value, or an interval of 0 with a limit.
+     */
+    int robotServiceSetLivenessCheck(int intervalMs, int silenceLimitMs);
     ///@}
 
     /* ---------- error texts and log callback ---------- */
@@ -227,11 +250,40 @@ public:
     ///@{
     /**
      * @brief The text of a code, e.g. "Request timeout." for 10007.
+     *
+     * The results of blocking moves that are not members of `RobotErrorCode`
+     * (20008, 20026, 20000 + a controller or hardware event, 21300, 21301; see
+     * @ref si_moves) have texts too, e.g. "Motion interrupted by a collision."
+     * for 20008; a move result of an unnamed event reads, for 21250,
+     * "Motion interrupted by controller event 1250.".
      * @param code A code returned by an operation.
-     * @return The text, or an empty string for a value outside `RobotErrorCode`
-     *         (such as the 20000-range results of blocking moves).
+     * @return The text, or an empty string for a value no operation returns.
      */
     std::string getErrDescByCode(zarn_robot_namespace::RobotErrorCode code);
+    /**
+     * @brief The controller's own text for the last request of the calling thread, if refused.
+     *
+     * When the controller answers a request with a failure code, the operation
+     * returns its code as usual (10023 or 10024), logs the controller's text in
+     * one more line (level 3) and keeps the text for the thread that made the
+     * request, e.g. "target outside the joint ranges".
+     * @return The text of the calling thread's last request when the controller
+     *         refused it; an empty string when that request was not refused, or
+     *         the thread has made none.
+     */
+    std::string robotServiceGetLastControllerMessage();
+    /**
+     * @brief Sends the library's few standard-output lines to the log callback instead.
+     *
+     * Process-wide. By default a few operations write a line to standard
+     * output ("rootServiceRobotMoveControl called.cmd:0", the board-IO
+     * set-by-name line and a few failure lines). With true these lines go to
+     * the log callback at level 0 instead (without a line end), and nothing is
+     * written to standard output; false restores the default.
+     * @param toLog true to send the lines to the log callback.
+     * @return 0.
+     */
+    int robotServiceSetConsoleLinesToLog(bool toLog);
     /**
      * @brief Registers the process-wide log callback, shared by every facade.
      *

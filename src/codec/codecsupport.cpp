@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 
+#include "interface/consolelines.h"
 #include "interface/robotlogprint.h"
 
 namespace codec_detail {
@@ -17,7 +18,7 @@ void reportFailure(Channel channel, const char* line)
         std::cerr << line << std::endl;
         break;
     case Channel::StdOut:
-        std::cout << line << std::endl;
+        consolelines::write(line);
         break;
     case Channel::Sink:
         ZARN_LOG(3, "%s", line);

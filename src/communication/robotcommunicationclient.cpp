@@ -14,6 +14,7 @@
 
 #include "codec/protoencodedecode.h"
 #include "communication/globalutil.h"
+#include "communication/hostaddress.h"
 #include "interface/robotlogprint.h"
 #include "zarnrobottypes.h"
 
@@ -117,6 +118,12 @@ void RobotCommunicationClient::setServerIP(std::string address)
     m_serverIP = std::move(address);
 }
 
+std::string RobotCommunicationClient::serverAddress()
+{
+    std::lock_guard<std::mutex> lock(m_addressMutex);
+    return m_serverIP + ":" + std::to_string(m_serverPort);
+}
+
 void RobotCommunicationClient::setServerPort(int port)
 {
     std::lock_guard<std::mutex> lock(m_addressMutex);
@@ -176,9 +183,11 @@ int RobotCommunicationClient::connectCommunicationServer()
     std::memset(&server, 0, sizeof(server));
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<uint16_t>(port));
-    // An unparsable address would otherwise leave 0.0.0.0, which Linux
-    // connects to the local host: refuse it instead.
-    const bool addressOk = inet_pton(AF_INET, address.c_str(), &server.sin_addr) == 1;
+    // An address that neither parses nor resolves would otherwise leave
+    // 0.0.0.0, which Linux connects to the local host: refuse it instead.
+    std::string why;
+    const bool addressOk = hostaddress::resolveIpv4(address, server.sin_addr, why);
+    if (!addressOk) ZARN_LOG(3, "sdk log: Cannot resolve controller host \"%s\": %s", address.c_str(), why.c_str());
     const bool portOk = port > 0 && port <= 65535;
 
     setSocketTimeouts(fd);

@@ -66,6 +66,8 @@ public:
 
     void setServerIP(std::string address);
     void setServerPort(int port);
+    // "host:port" of the last login, for lines that name the controller.
+    std::string serverAddress();
     bool getCurrentConnectStatus() const { return m_connectStatus.load(); }
 
     int connectRobotServer();

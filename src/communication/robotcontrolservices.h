@@ -46,6 +46,9 @@ public:
     int requestAndReadResponse(CommandType type, char* payload, int length, const ResponseReader& reader,
                                const char* failLine, int failCode);
     static int getErrCodeByServerResponse(int serverCode);
+    // Logs and keeps, for the calling thread, the controller's text for a
+    // refused request whose answer was read by a response reader.
+    void recordRefusal(CommandType type, const CommunicationResponse& answer, int serverCode);
 
     void responseProcess(int socketFd, const char* data, int length) override;
     int heartbeatService() override;
@@ -82,9 +85,16 @@ public:
     void pushEventToMoveFinishEventQueue(zarn_robot_namespace::RobotEventType type);
     zarn_robot_namespace::RobotEventType frontToMoveFinishEventQueue() const;
     void clearMoveFinishEventQueue();
+    // Removes and returns the oldest value, or RobotEvent_none when empty:
+    // an ending event ends exactly one blocking move.
+    zarn_robot_namespace::RobotEventType takeFromMoveFinishEventQueue();
     // Drops the events that arrived before the answer of the last move
     // request (they overtook it); later events stay queued.
     void discardMoveFinishEventsBeforeAnswer();
+    // Blocking moves now waiting on the queue; a move that is not alone must
+    // not drop events that may be another's.
+    int moveFinishWaiters() const { return m_moveFinish.waiters; }
+    void addMoveFinishWaiter(int delta) { m_moveFinish.waiters += delta; }
     std::mutex* getRobotMoveAtTrackTargetPosMutexPtr() { return &m_moveFinish.mutex; }
     std::condition_variable* getRobotMoveAtTrackTargetPosConditonPtr() { return &m_moveFinish.condition; }
     void setMoveFinishEventType(zarn_robot_namespace::RobotEventType type) { m_moveFinishEventType = type; }
@@ -128,6 +138,22 @@ public:
     // Returns once every robot event queued for the application has been
     // handed to it, so that logout is the last word; a no-op on the event thread.
     void drainApplicationEvents();
+
+    /* ---------- liveness of the waits that have no bound of their own ---------- */
+    // Off (limit 0) by default; 10002 for negative values or interval 0 with a limit.
+    int setLivenessCheck(int intervalMs, int silenceLimitMs);
+    struct LivenessSettings {
+        std::chrono::milliseconds interval{0};
+        std::chrono::milliseconds silenceLimit{0};  // 0: off
+    };
+    LivenessSettings livenessSettings() const;
+    // When the controller last sent anything (an answer, a push or an event).
+    std::chrono::steady_clock::time_point lastHeard() const;
+    // Asks the controller something cheap; only the fact of an answer counts,
+    // so the calling thread's controller message is left alone.
+    void probeController();
+    // Logs that the controller fell silent during `what`; gives 10007.
+    int silentControllerEndsWait(const char* what, std::chrono::milliseconds silence);
 
     /* ---------- controller state and control ---------- */
     int robotControlService(zarn_robot_namespace::RobotControlCommand command);
@@ -259,6 +285,9 @@ private:
     EventWait m_lossPause;  // completions unused: woken by a loss only
     std::mutex m_moveControlLock;
     std::atomic<unsigned long> m_linkLosses{0};
+    std::atomic<int> m_livenessIntervalMs{0};
+    std::atomic<int> m_livenessLimitMs{0};
+    std::atomic<std::chrono::steady_clock::rep> m_lastHeard{0};
     std::atomic<int> m_startupResult{0};
     std::atomic<bool> m_handshakeResult{false};
     mutable std::mutex m_waitDurationsMutex;
@@ -269,6 +298,7 @@ private:
         std::condition_variable condition;
         std::deque<zarn_robot_namespace::RobotEventType> events;
         std::size_t answerMark = 0;  // queue length when the last move answer arrived
+        int waiters = 0;
     } m_moveFinish;
     zarn_robot_namespace::RobotEventType m_moveFinishEventType = zarn_robot_namespace::RobotEvent_none;
 

@@ -39,9 +39,10 @@ void RobotControlServices::robotRealTimeEventProcess(RobotEventInfo event)
             pushEventToMoveFinishEventQueue(static_cast<RobotEventType>(type));
             ZARN_LOG(0, "sdk log: Event caused motion disruption. type:%d desc:%s", type, event.eventContent.c_str());
         }
-        // Signalled after unlocking, so that the woken mover need not wait
-        // for the mutex again: the wake-up of a blocking move is one hand-over.
-        m_moveFinish.condition.notify_all();
+        // One event ends one blocking move: the woken mover takes it from the
+        // queue. Signalled after unlocking, so that the woken mover need not
+        // wait for the mutex again.
+        m_moveFinish.condition.notify_one();
     }
 
     switch (type) {
@@ -101,6 +102,11 @@ void RobotControlServices::wakeWaitsOnLinkLoss()
                             &m_continueWait, &m_lossPause}) {
         std::lock_guard<std::timed_mutex> lock(wait->mutex);
         wait->condition.notify_all();
+    }
+    {
+        // Every blocking move ends, not only the one that takes the event 27.
+        std::lock_guard<std::mutex> lock(m_moveFinish.mutex);
+        m_moveFinish.condition.notify_all();
     }
     for (int type = 0; type < CommunicationMateType::COMMAND_TYPE_COUNT; ++type) {
         CommunicationResponse& slot = m_responseSlots[type];
@@ -191,6 +197,14 @@ void RobotControlServices::eventThreadBody()
 void RobotControlServices::pushEventToMoveFinishEventQueue(RobotEventType type)
 {
     m_moveFinish.events.push_back(type);
+}
+
+RobotEventType RobotControlServices::takeFromMoveFinishEventQueue()
+{
+    if (m_moveFinish.events.empty()) return RobotEvent_none;
+    const RobotEventType type = m_moveFinish.events.front();
+    m_moveFinish.events.pop_front();
+    return type;
 }
 
 RobotEventType RobotControlServices::frontToMoveFinishEventQueue() const

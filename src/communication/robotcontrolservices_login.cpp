@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "codec/protoencodedecode.h"
+#include "communication/controllermessage.h"
 #include "communication/robotcontrolservices.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
@@ -52,7 +53,11 @@ int RobotControlServices::loginService(const char* host, int port, const std::st
     if (serverCode == 0) {
         installModelOnce(robotType, dhPara);
         ZARN_LOG(0, "sdk log: login  success.");
+    } else {
+        recordRefusal(CommunicationMateType::CommunicationType_Login, response, serverCode);
     }
+    // The flag requests below must not hide why the login itself was refused.
+    const std::string loginRefusal = controllermessage::last();
     response.clear();
 
     bool flag = false;
@@ -71,6 +76,7 @@ int RobotControlServices::loginService(const char* host, int port, const std::st
     } else {
         ZARN_LOG(4, "sdk log: login completed, get joint1 retate 360 falg failed.");
     }
+    if (!loginRefusal.empty()) controllermessage::keep(loginRefusal);
     return ErrCode_Success;
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "codec/protoencodedecode.h"
+#include "communication/controllermessage.h"
 #include "communication/robotcontrolservices.h"
 #include "interface/robotlogprint.h"
 
@@ -133,6 +134,7 @@ int RobotControlServices::sendRequestWaitResponse(const CommunicationRequest& re
 int RobotControlServices::requestServiceOnlyCheckSendResultMode(CommandType type, void* payload, int length)
 {
     std::unique_ptr<char[]> owned(static_cast<char*>(payload));
+    controllermessage::clear();
     CommunicationRequest request;
     request.socketFd = -1;
     request.text = owned.get();
@@ -150,9 +152,11 @@ int RobotControlServices::requestServiceOnlyCheckSendResultMode(CommandType type
     CommunicationCommonResultResponse common{0, std::string()};
     ProtoEncodeDecode::resolveResponse_commonFormat(response.text, response.textLength, common);
     result = getErrCodeByServerResponse(common.errorCode);
-    if (result != ErrCode_Success)
+    if (result != ErrCode_Success) {
         ZARN_LOG(3, "sdk log: Response return false. cmd Type:%s  errorCode:%d", commandDesc(type).c_str(),
                  common.errorCode);
+        controllermessage::record(commandDesc(type), common.errorCode, common.errorMsg);
+    }
     return result;
 }
 
@@ -160,6 +164,7 @@ int RobotControlServices::requestServiceGetResponseContentMode(CommandType type,
                                                                CommunicationResponse& response)
 {
     std::unique_ptr<char[]> owned(static_cast<char*>(payload));
+    controllermessage::clear();
     response.clear();
     response.commandType = type;
     CommunicationRequest request;
@@ -187,12 +192,14 @@ int RobotControlServices::requestAndReadResponse(CommandType type, char* payload
         ZARN_LOG(3, "%s", failLine);
         return failCode;
     }
+    if (serverCode != 0) recordRefusal(type, response, serverCode);
     return getErrCodeByServerResponse(serverCode);
 }
 
 void RobotControlServices::responseProcess(int socketFd, const char* data, int length)
 {
     if (data == nullptr || length < 4) return;
+    m_lastHeard.store(std::chrono::steady_clock::now().time_since_epoch().count());
     int32_t type = 0;
     std::memcpy(&type, data, sizeof(type));
     if (type < 0 || type >= kCommandTypeCount) {
@@ -244,6 +251,12 @@ void RobotControlServices::dispatchPush(int socketFd, int type, char* payload, i
         realTimeMovepProgressNotifyService(slot);
         break;
     }
+}
+
+void RobotControlServices::recordRefusal(CommandType type, const CommunicationResponse& answer, int serverCode)
+{
+    controllermessage::record(commandDesc(type), serverCode,
+                              controllermessage::findInAnswer(answer.text, answer.textLength, serverCode));
 }
 
 int RobotControlServices::heartbeatService()

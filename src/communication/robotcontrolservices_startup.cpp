@@ -59,12 +59,14 @@ int RobotControlServices::robotStartupService(const RobotTcpParam& tcp, unsigned
     const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_startupWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotStartup, payload, length);
     if (sent != ErrCode_Success) return sent;
-    switch (controlwaits::awaitCompletionAfter(*this, m_startupWait, ticket, deadline)) {
+    switch (controlwaits::awaitCompletionAfter(*this, m_startupWait, ticket, deadline, "start-up")) {
     case controlwaits::Outcome::Completed:
         result = static_cast<ROBOT_SERVICE_STATE>(startupResult());
         return ErrCode_Success;
     case controlwaits::Outcome::Disconnected:
         return disconnectedDuringWait("StartupDone");
+    case controlwaits::Outcome::Silent:
+        return ErrCode_RequestTimeout;
     default:
         ZARN_LOG(3, "sdk log: Wait StartupDone signal timeout.");
         return ErrCode_InternalVariableError;
@@ -79,11 +81,13 @@ int RobotControlServices::robotShutdownService(bool wait)
     const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_shutdownWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotShutdown, nullptr, 0);
     if (sent != ErrCode_Success) return sent;
-    switch (controlwaits::awaitCompletionAfter(*this, m_shutdownWait, ticket, deadline)) {
+    switch (controlwaits::awaitCompletionAfter(*this, m_shutdownWait, ticket, deadline, "shutdown")) {
     case controlwaits::Outcome::Completed:
         return ErrCode_Success;
     case controlwaits::Outcome::Disconnected:
         return disconnectedDuringWait("shutDown Done");
+    case controlwaits::Outcome::Silent:
+        return ErrCode_RequestTimeout;
     default:
         ZARN_LOG(3, "sdk log: Wait shutDown Done signal timeout.");
         return ErrCode_Failed;
@@ -98,11 +102,13 @@ int RobotControlServices::robotHandShakeService(bool wait)
     const controlwaits::Ticket ticket = controlwaits::ticketNow(*this, m_handshakeWait);
     const int sent = requestServiceOnlyCheckSendResultMode(CMT::CommunicationType_RobotHandShake, nullptr, 0);
     if (sent != ErrCode_Success) return sent;
-    switch (controlwaits::awaitCompletionAfter(*this, m_handshakeWait, ticket, deadline)) {
+    switch (controlwaits::awaitCompletionAfter(*this, m_handshakeWait, ticket, deadline, "handshake")) {
     case controlwaits::Outcome::Completed:
         return handshakeResult() ? ErrCode_Success : ErrCode_ResponseHasError;
     case controlwaits::Outcome::Disconnected:
         return disconnectedDuringWait("HandShake");
+    case controlwaits::Outcome::Silent:
+        return ErrCode_RequestTimeout;
     default:
         return ErrCode_MotionVariableError;
     }

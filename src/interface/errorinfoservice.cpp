@@ -8,6 +8,37 @@ std::map<RobotErrorCode, std::string> ErrorInfoService::S_errInfoDescMaping;
 bool ErrorInfoService::S_isInitInfoDescMaping = false;
 
 namespace {
+
+// Results of blocking moves outside the enumeration: 20000 + the type of the
+// event that ended the move, and 21301 for any other ending. The map keeps
+// the enumeration's texts only; these come from this one table.
+struct MoveResultText {
+    int low;
+    int high;
+    const char* text;  // "%d" stands for the event type
+};
+const MoveResultText kMoveResultTexts[] = {
+    {20008, 20008, "Motion interrupted by a collision."},
+    {20026, 20026, "Motion interrupted by a controller fault."},
+    {21001, 21299, "Motion interrupted by controller event %d."},
+    {21300, 21300, "Motion stopped by a stop event."},
+    {21301, 21301, "Motion interrupted by an unexpected event."},
+    {22001, 22122, "Motion interrupted by hardware event %d."},
+    {22124, 22999, "Motion interrupted by hardware event %d."},
+};
+
+std::string moveResultText(int code)
+{
+    for (const MoveResultText& row : kMoveResultTexts) {
+        if (code < row.low || code > row.high) continue;
+        std::string text = row.text;
+        const std::size_t at = text.find("%d");
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(code - 20000));
+        return text;
+    }
+    return std::string();
+}
+
 // Callers on several threads may trigger the first fill at once; rebuilding
 // the map under their feet would be a data race, so fills are serialised.
 std::mutex g_mapMutex;
@@ -64,7 +95,7 @@ std::string ErrorInfoService::getErrDescByCode(RobotErrorCode code)
         std::lock_guard<std::mutex> lock(g_mapMutex);
         if (S_isInitInfoDescMaping) {
             auto it = S_errInfoDescMaping.find(code);
-            return it == S_errInfoDescMaping.end() ? std::string() : it->second;
+            return it == S_errInfoDescMaping.end() ? moveResultText(code) : it->second;
         }
     }
     initErrInfoDescMaping();

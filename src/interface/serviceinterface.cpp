@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "communication/controllermessage.h"
 #include "communication/robotcontrolservices.h"
+#include "interface/consolelines.h"
 #include "interface/errorinfoservice.h"
 #include "interface/robotlogprint.h"
 #include "io/robotioservice.h"
@@ -95,6 +97,22 @@ int ServiceInterface::robotServiceGetJoint6Rotate360EnableFlag(bool& enable)
 std::string ServiceInterface::getErrDescByCode(RobotErrorCode code)
 {
     return ErrorInfoService::getErrDescByCode(code);
+}
+
+std::string ServiceInterface::robotServiceGetLastControllerMessage()
+{
+    return controllermessage::last();
+}
+
+int ServiceInterface::robotServiceSetConsoleLinesToLog(bool toLog)
+{
+    consolelines::setToLog(toLog);
+    return ErrCode_Success;
+}
+
+int ServiceInterface::robotServiceSetLivenessCheck(int intervalMs, int silenceLimitMs)
+{
+    return m_robotControlServices->setLivenessCheck(intervalMs, silenceLimitMs);
 }
 
 int ServiceInterface::robotServiceRegisterLogPrintCallback(RobotLogPrintCallback cb, void* arg)

@@ -1,7 +1,9 @@
 // Board and tool IO: forwards to the IO service, and the two online-mode
 // queries built on the board's controller inputs.
-#include <iostream>
+#include <locale>
+#include <sstream>
 
+#include "interface/consolelines.h"
 #include "io/robotioservice.h"
 #include "serviceinterface.h"
 
@@ -42,8 +44,11 @@ int ServiceInterface::robotServiceSetBoardIOStatus(RobotIoType type, int addr, d
 int ServiceInterface::robotServiceSetBoardIOStatus(RobotIoType type, std::string name, double value)
 {
     // Callers that scrape standard output expect this text as it is, without a line end.
-    std::cout << "robotServiceSetBoardIOStatus type : " << static_cast<int>(type) << " name : " << name
-              << " value : " << value << std::flush;
+    std::ostringstream line;
+    line.imbue(std::locale::classic());  // as standard output has it, whatever the application's locale
+    line << "robotServiceSetBoardIOStatus type : " << static_cast<int>(type) << " name : " << name
+         << " value : " << value;
+    consolelines::write(line.str(), false);
     return m_robotIoService->setBoardIOStatus(type, name, value);
 }
 

@@ -1,6 +1,7 @@
 // Facade: moves, teach jogging, move control and the small motion commands.
-#include <iostream>
+#include <string>
 
+#include "interface/consolelines.h"
 #include "motion/robotmoveservice.h"
 #include "serviceinterface.h"
 
@@ -55,7 +56,7 @@ int ServiceInterface::robotServiceTeachStop() { return m_robotMoveService->robot
 
 int ServiceInterface::rootServiceRobotMoveControl(zr::RobotMoveControlCommand cmd)
 {
-    std::cout << "rootServiceRobotMoveControl called." << "cmd:" << static_cast<int>(cmd) << std::endl;
+    consolelines::write("rootServiceRobotMoveControl called.cmd:" + std::to_string(static_cast<int>(cmd)));
     return m_robotMoveService->robotMoveControl(cmd);
 }
 

@@ -260,7 +260,8 @@ private:
 
     int sendMoveClass(RobotMoveClass moveClass, const RobotMoveProfile& profile,
                       const std::vector<zarn_robot_namespace::wayPoint_S>& waypoints);
-    int waitForMoveEnd(int& eventType);
+    // `losses` is the link's loss count noted before the move was sent.
+    int waitForMoveEnd(int& eventType, unsigned long losses);
     // One target with the global profile of moveMode and the global offset.
     int moveToTarget(move_mode moveMode, zarn_robot_namespace::move_track subMoveMode,
                      zarn_robot_namespace::wayPoint_S& target, bool isBlock);

@@ -1,6 +1,7 @@
 // Moves: sending a motion request and, for a blocking call, waiting until the
 // controller reports how the move ended.
 #include "codec/protoencodedecode.h"
+#include "communication/livenesswatch.h"
 #include "communication/robotcontrolservices.h"
 #include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
@@ -120,6 +121,7 @@ int RobotMoveService::moveBaseService(RobotMoveClass moveClass, const RobotMoveP
         }
     } else {
         ZARN_LOG(0, "sdk log: User blocking call motion interface.");
+        const unsigned long losses = m_robotControlServices->linkLossCount();
         {
             // The receive thread appends to the queue: clear it under its lock.
             std::lock_guard<std::mutex> lock(*m_robotControlServices->getRobotMoveAtTrackTargetPosMutexPtr());
@@ -135,28 +137,59 @@ int RobotMoveService::moveBaseService(RobotMoveClass moveClass, const RobotMoveP
         if (result != ErrCode_Success)
             ZARN_LOG(3, "sdk log: robotMoveInterface return false, because server return false.");
         else
-            result = waitForMoveEnd(eventType);
+            result = waitForMoveEnd(eventType, losses);
     }
     ZARN_LOG(0, "sdk log: User call motion interface finish.");
     return result;
 }
 
-// No time-out: only an event ends the wait (a lost connection arrives as 27).
-int RobotMoveService::waitForMoveEnd(int& eventType)
+// No time-out: an ending event ends the wait, and a lost connection or a
+// logout ends every wait at once. Each event is taken from the queue, so that
+// it ends one of several blocking moves, not all. With the facade's liveness
+// check on, a controller that answers nothing for its limit ends it too.
+int RobotMoveService::waitForMoveEnd(int& eventType, unsigned long losses)
 {
     RobotControlServices& link = *m_robotControlServices;
+    LivenessWatch watch(link);
+    std::condition_variable& condition = *link.getRobotMoveAtTrackTargetPosConditonPtr();
     std::unique_lock<std::mutex> lock(*link.getRobotMoveAtTrackTargetPosMutexPtr());
     if (link.frontToMoveFinishEventQueue() == RobotEvent_atTrackTargetPos) {
+        link.takeFromMoveFinishEventQueue();
         ZARN_LOG(0, "sdk log: atTrackTargetPos singal before the response appears");
         return ErrCode_Success;
     }
     // Events that overtook the answer are dropped; one that arrived between
-    // the answer and this point already ends the move. Spurious wake-ups do not.
-    link.discardMoveFinishEventsBeforeAnswer();
-    link.getRobotMoveAtTrackTargetPosConditonPtr()->wait(
-        lock, [&link] { return link.frontToMoveFinishEventQueue() != RobotEvent_none; });
-    eventType = link.frontToMoveFinishEventQueue();
-    return resultOfEndingEvent(eventType);
+    // the answer and this point already ends the move. While other moves
+    // wait, the queue may hold theirs: nothing is dropped then.
+    if (link.moveFinishWaiters() == 0) link.discardMoveFinishEventsBeforeAnswer();
+    auto ended = [&link, losses] {
+        return link.frontToMoveFinishEventQueue() != RobotEvent_none || link.linkLossCount() != losses;
+    };
+    link.addMoveFinishWaiter(1);
+    int result = ErrCode_Success;
+    for (;;) {
+        if (watch.active())
+            condition.wait_until(lock, watch.nextLook(), ended);
+        else
+            condition.wait(lock, ended);
+        if (ended()) {
+            const RobotEventType taken = link.takeFromMoveFinishEventQueue();
+            eventType = taken != RobotEvent_none ? taken : RobotEvent_socketDisconnected;
+            result = resultOfEndingEvent(eventType);
+            break;
+        }
+        // Asked without the queue's mutex: the receive thread must be able to
+        // queue an ending event meanwhile.
+        lock.unlock();
+        const bool silent = watch.silent();
+        lock.lock();
+        if (silent && !ended()) {
+            result = watch.endWait("move");
+            break;
+        }
+    }
+    link.addMoveFinishWaiter(-1);
+    return result;
 }
 
 int RobotMoveService::robotMoveService(const RobotMoveProfile& profile, const std::vector<zr::wayPoint_S>& waypoints,

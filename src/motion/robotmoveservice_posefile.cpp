@@ -2,9 +2,9 @@
 // kinematics, then the joint trajectory smoothed and the path split where it
 // turns back.
 #include <cstring>
-#include <iostream>
 #include <string>
 
+#include "interface/consolelines.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
 #include "motion/posefileparser.h"
@@ -36,7 +36,7 @@ int poseOfLine(std::string_view text, int index, const CoordCalibrateByJointAngl
     Pos toolPosition;
     Rpy rpy;
     if (!StringToPositionAndRpy(line, toolPosition, rpy)) {
-        std::cout << "StringToPositionAndRpy failed." << std::endl;
+        consolelines::write("StringToPositionAndRpy failed.");
         ZARN_LOG(3, "sdk log: track file line %d is not a pose.", index);
         return ErrCode_Failed;
     }

@@ -2,9 +2,11 @@
 // the base, flange or a user frame, a position in a user frame keeping the
 // current orientation, or a rotation about an axis through the tool point.
 #include <cmath>
-#include <iostream>
+#include <locale>
+#include <sstream>
 
 #include "communication/robotcontrolservices.h"
+#include "interface/consolelines.h"
 #include "interface/parametercheck.h"
 #include "interface/robotlogprint.h"
 #include "kinematics/robotutilservice.h"
@@ -165,7 +167,10 @@ int RobotMoveService::robotLineRotateMove(const CoordCalibrateByJointAngleAndToo
     double baseAxis[3] = {0.0, 0.0, 0.0};
     result = RobotUtilService::offsetVectorUserCoord2Base(rotateAxis, frame, baseAxis);
     if (result != ErrCode_Success) {
-        std::cout << "baseRotateAxis" << baseAxis[0] << "," << baseAxis[1] << "," << baseAxis[2] << std::endl;
+        std::ostringstream line;
+        line.imbue(std::locale::classic());
+        line << "baseRotateAxis" << baseAxis[0] << "," << baseAxis[1] << "," << baseAxis[2];
+        consolelines::write(line.str());
         return result;
     }
     waypoint.orientation = Ori{angle, baseAxis[0], baseAxis[1], baseAxis[2]};
