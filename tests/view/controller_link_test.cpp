@@ -169,7 +169,11 @@ TEST(ViewControllerLink, PausesContinuesAndStopsAnotherApplicationsMove)
     ASSERT_EQ(mover.robotServiceJointMove(target, false), 0);
     ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotRunning; }, Millis(5000)));
 
+    // The library's "rootServiceRobotMoveControl called" line stays off
+    // standard output, which carries the view's ready line.
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.moveControl(MoveCommand::Pause), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotPaused; }, Millis(5000)));
     const double heldAt = current(live).joints[0];
     std::this_thread::sleep_for(Millis(300));

@@ -55,7 +55,7 @@ zarnview::ControlHandler controlHandler(zarnview::ControllerLink& link)
                                  : command == "continue" ? MoveCommand::Continue
                                                          : MoveCommand::Stop;
         const int code = link.moveControl(move);
-        text = link.errorText(code);
+        text = link.resultText(code);
         return code;
     };
 }
