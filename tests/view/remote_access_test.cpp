@@ -12,10 +12,8 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "serviceinterface.h"
 #include "view/view_harness.h"
 
-namespace zr = zarn_robot_namespace;
 using viewtest::eventually;
 using viewtest::Millis;
 using viewtest::ViewProcess;
@@ -179,16 +177,7 @@ TEST_F(RemoteAccessTest, ControlNeedsTheTokenAndTheTokenStaysOutOfTheLog)
 
     // Another application moves the arm slowly; the view, read without a
     // token, follows it.
-    zr::ToolDynamicsParam tool;
-    ServiceInterface::initToolDynamicsParamDataType(tool);
-    zr::ROBOT_SERVICE_STATE result;
-    ASSERT_EQ(mover.rootServiceRobotStartup(tool, 6, true, true, 1000, result, true), 0);
-    zr::JointVelcAccParam slow;
-    for (double& v : slow.jointPara)
-        v = 0.15;
-    ASSERT_EQ(mover.robotServiceSetGlobalMoveJointMaxVelc(slow), 0);
-    double target[6] = {1.5, 0.2, 1.6, 0.3, 1.571, 1.2};
-    ASSERT_EQ(mover.robotServiceJointMove(target, false), 0);
+    ASSERT_EQ(viewtest::startSlowMove(mover, 0.15), 0);
     ASSERT_TRUE(eventually([&] { return robotStateName(state()) == "running"; }, Millis(15000)))
         << state().dump();
 
@@ -235,7 +224,7 @@ TEST_F(RemoteAccessTest, ControlNeedsTheTokenAndTheTokenStaysOutOfTheLog)
     a = control("stop", withCookie);
     ASSERT_EQ(a.status, 200) << a.body;
     EXPECT_TRUE(eventually([&] { return robotStateName(state()) == "stopped"; }, Millis(10000)));
-    EXPECT_LT(joint1(state()), 1.45) << "stopped short of the target";
+    EXPECT_LT(joint1(state()), viewtest::kSlowMoveTarget1 - 0.05) << "stopped short of the target";
     // Still the view's own page only.
     EXPECT_EQ(request("POST", "/api/control/pause", {{"Cookie", cookieName() + "=" + token}}).status, 403);
     mover.robotServiceLogout();

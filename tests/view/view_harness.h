@@ -23,6 +23,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "serviceinterface.h"
 #include "sim/sim_harness.h"
 
 namespace viewtest {
@@ -174,6 +175,28 @@ private:
     std::string token_;
     std::string output_;
 };
+
+// The joint-1 target of startSlowMove().
+constexpr double kSlowMoveTarget1 = 1.5;
+
+// Starts the arm up through `mover` (logged in) and starts a joint move that
+// takes seconds at `speed` rad/s, without waiting for it; 0, or the first
+// failing call's code.
+inline int startSlowMove(ServiceInterface& mover, double speed)
+{
+    namespace zr = zarn_robot_namespace;
+    zr::ToolDynamicsParam tool;
+    ServiceInterface::initToolDynamicsParamDataType(tool);
+    zr::ROBOT_SERVICE_STATE result;
+    int rc = mover.rootServiceRobotStartup(tool, 6, true, true, 1000, result, true);
+    zr::JointVelcAccParam slow;
+    for (double& v : slow.jointPara)
+        v = speed;
+    if (rc == 0)
+        rc = mover.robotServiceSetGlobalMoveJointMaxVelc(slow);
+    double target[6] = {kSlowMoveTarget1, 0.2, 1.6, 0.3, 1.571, 1.2};
+    return rc == 0 ? mover.robotServiceJointMove(target, false) : rc;
+}
 
 // GET /api/state of a view; null on failure.
 inline nlohmann::json viewState(int port)
