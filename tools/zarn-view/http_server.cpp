@@ -237,7 +237,8 @@ bool PageServer::screen(const httplib::Request& req, httplib::Response& res) con
     // so that it is not in the history, in bookmarks or in later requests.
     if (tokenNeeded(policy_) && req.has_param("token") && (req.path == "/" || req.path == "/index.html")) {
         if (!sameToken(req.get_param_value("token"), options_.accessToken)) {
-            return !admitted(Access::WrongToken, req, res);
+            admitted(Access::WrongToken, req, res);
+            return true;
         }
         res.status = 303;
         res.set_header("Location", "/");
