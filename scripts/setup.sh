@@ -7,7 +7,7 @@ build=${1:-"$root/build"}
 shift || true
 
 packages=(g++ cmake make pkg-config protobuf-compiler libprotobuf-dev libgtest-dev libgmock-dev libbenchmark-dev
-          liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libjs-three libcli11-dev
+          liborocos-kdl-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libjs-three libcli11-dev
           pybind11-dev python3-dev python3-pytest)
 # dpkg-dev and file: dpkg-shlibdeps for the Debian packages (the install test builds them).
 packages+=(dpkg-dev file)

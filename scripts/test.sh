@@ -12,6 +12,9 @@ shift || true
 . "$root/scripts/packages.sh"
 install_missing test.sh chromium nodejs ||
   echo "test.sh: could not install chromium and nodejs; the browser test will be skipped"
+# The view's remote-access test builds a pair of network namespaces with ip(8).
+install_missing test.sh iproute2 ||
+  echo "test.sh: could not install iproute2; the view's remote-access test will be skipped"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -187,12 +187,23 @@ async function run() {
       return !b.hidden && b.textContent.includes('Controller not connected') ? b.textContent : ''; })()`,
       15000, 'the lost controller to show').catch((e) => e.message);
     check(banner.startsWith('Controller not connected'), 'a lost controller shows on the page', banner);
+    const down = await page.evaluate(`(() => ({
+      buttons: [...document.querySelectorAll('#controls button')].map((b) => b.disabled),
+      state: document.getElementById('robot-state').textContent,
+      rates: document.getElementById('rates').textContent }))()`);
+    check(down.buttons.length === 3 && down.buttons.every((d) => d), 'control buttons disabled without a link',
+      JSON.stringify(down.buttons));
+    check(down.state === 'unknown', 'robot state shows unknown without a link', down.state);
+    check(/^0 pushes\/s \u2192 0 frames\/s$/.test(down.rates), 'counters stop without a link', down.rates);
     await startProgram(args.sim, ['--port', String(simPort), '--log-level', 'error'],
       /listening on [\d.]+:(\d+)/, 'simulator (again)');
     const back = await page.waitFor(`(() => document.getElementById('banner').hidden &&
       document.getElementById('link').textContent === 'connected')()`, 20000, 'the view to reconnect')
       .catch(() => false);
     check(back === true, 'the page follows the view back when the controller returns');
+    const enabled = await page.waitFor(`[...document.querySelectorAll('#controls button')].every((b) => !b.disabled)`,
+      10000, 'the buttons to come back').catch(() => false);
+    check(enabled === true, 'control buttons enabled again with the link');
 
     const foreign = requests.filter((url) => !url.startsWith(base) && !url.startsWith('data:'));
     check(requests.length > 0 && foreign.length === 0, 'no request leaves the machine',

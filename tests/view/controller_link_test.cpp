@@ -157,19 +157,14 @@ TEST(ViewControllerLink, PausesContinuesAndStopsAnotherApplicationsMove)
 
     ServiceInterface mover;
     ASSERT_EQ(mover.robotServiceLogin("127.0.0.1", sim.port(), "user", "123456"), 0);
-    zr::ToolDynamicsParam tool;
-    ServiceInterface::initToolDynamicsParamDataType(tool);
-    zr::ROBOT_SERVICE_STATE result;
-    ASSERT_EQ(mover.rootServiceRobotStartup(tool, 6, true, true, 1000, result, true), 0);
-    zr::JointVelcAccParam slow;
-    for (double& v : slow.jointPara)
-        v = 0.2;
-    ASSERT_EQ(mover.robotServiceSetGlobalMoveJointMaxVelc(slow), 0);
-    double target[6] = {1.5, 0.2, 1.6, 0.3, 1.571, 1.2};
-    ASSERT_EQ(mover.robotServiceJointMove(target, false), 0);
+    ASSERT_EQ(viewtest::startSlowMove(mover, 0.2), 0);
     ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotRunning; }, Millis(5000)));
 
+    // The library's "rootServiceRobotMoveControl called" line stays off
+    // standard output, which carries the view's ready line.
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.moveControl(MoveCommand::Pause), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(eventually([&] { return current(live).robotState == zr::RobotPaused; }, Millis(5000)));
     const double heldAt = current(live).joints[0];
     std::this_thread::sleep_for(Millis(300));
@@ -180,7 +175,7 @@ TEST(ViewControllerLink, PausesContinuesAndStopsAnotherApplicationsMove)
 
     EXPECT_EQ(link.moveControl(MoveCommand::Stop), 0);
     EXPECT_TRUE(eventually([&] { return current(live).robotState == zr::RobotStopped; }, Millis(5000)));
-    EXPECT_LT(current(live).joints[0], 1.4) << "stopped before the target";
+    EXPECT_LT(current(live).joints[0], viewtest::kSlowMoveTarget1 - 0.1) << "stopped before the target";
     mover.robotServiceLogout();
     link.stop();
 }

@@ -146,6 +146,38 @@ TEST(ViewFeedCore, ModelEventsAndStatusTravelOnlyWhenTheyChange)
     feed.stop();
 }
 
+TEST(ViewFeedCore, ALostLinkStopsTheCountersAndForgetsTheRobotState)
+{
+    LiveState live;
+    StateFeed feed(live, PageConfig{});
+    feed.start();
+    live.setLink(true, "connected");
+    live.setPolled(zr::RobotRunning, zr::RobotModeSimulator, zr::RobotDiagnosis{});
+    // Pushes for longer than the rate window, so that the rates are measured.
+    FeedFrame frame = feed.latest();
+    const auto until = Clock::now() + Millis(1300);
+    for (int i = 1; Clock::now() < until; ++i) {
+        live.setJoints(waypointWithJoint1(i * 1e-3));
+        std::this_thread::sleep_for(Millis(5));
+    }
+    ASSERT_TRUE(feed.waitNewer(frame.frame, frame, Millis(3000)));
+    const auto rates = [](const FeedFrame& f) { return nlohmann::json::parse(*f.state)["rates"]; };
+    const auto robot = [](const FeedFrame& f) { return nlohmann::json::parse(*f.status)["robot"]; };
+    ASSERT_GT(rates(frame)["jointPushes"].get<double>(), 10.0);
+    EXPECT_EQ(robot(frame)["stateName"], "running");
+
+    // The link goes: no push will come to bring the rates down.
+    live.setLink(false, "connection lost, reconnecting");
+    const auto lost = Clock::now();
+    ASSERT_TRUE(feed.waitNewer(frame.frame, frame, Millis(3000)));
+    EXPECT_LT(Clock::now() - lost, Millis(1000)) << "shown at once, not after a rate window";
+    EXPECT_EQ(rates(frame)["jointPushes"].get<double>(), 0.0);
+    EXPECT_EQ(rates(frame)["frames"].get<double>(), 0.0);
+    EXPECT_TRUE(robot(frame).is_null()) << "the last answer is not shown as current";
+    EXPECT_FALSE(nlohmann::json::parse(*frame.state)["joints"].is_null()) << "the last pose stays drawn";
+    feed.stop();
+}
+
 TEST(ViewFeedCore, KeepsTheLastTwentyEventsInOrder)
 {
     LiveState live;
@@ -240,10 +272,16 @@ TEST(ViewOptions, CommandLine)
     EXPECT_TRUE(options.allowControl);
     EXPECT_DOUBLE_EQ(options.tool[2], 0.15);
     EXPECT_EQ(options.maxRate, 30);
+    EXPECT_FALSE(options.tokenForViewing);
+    EXPECT_TRUE(options.tokenFile.empty());
+    ASSERT_TRUE(parse({"--token-file=/etc/zarn/token", "--token-for-viewing"}, options, error)) << error;
+    EXPECT_EQ(options.tokenFile, "/etc/zarn/token");
+    EXPECT_TRUE(options.tokenForViewing);
 
     const std::vector<std::vector<std::string>> refused = {
         {"--max-rate", "61"}, {"--max-rate", "0"}, {"--tool", "0,0"}, {"--tool", "0,0,0,0"}, {"--tool", "a,b,c"},
         {"--host", "robot.local"}, {"--port", "0"}, {"--allow-control=yes"}, {"--listen"}, {"--launch"},
+        {"--token-file"}, {"--token-file="}, {"--token-for-viewing=1"},
     };
     for (const auto& args : refused) {
         Options o;

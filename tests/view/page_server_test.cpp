@@ -1,5 +1,6 @@
 // The page server in-process: the page and its scripts, the Host check, the
-// control endpoint's guards, the stream and its bound, and a prompt stop.
+// control endpoint's guards and bodies, the stream and its bound, a prompt
+// stop, and a port that is taken.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http_server.h"
+#include "json_http.h"
 #include "live_state.h"
 #include "state_feed.h"
 
@@ -173,6 +175,60 @@ TEST_F(PageServerTest, ControlOnlyFromTheOwnPage)
     const auto get = c.Get("/api/control/pause");
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 404);
+}
+
+TEST(ViewControlBody, MissingOrMalformedBodiesAnswer400SayingWhy)
+{
+    struct Case {
+        const char* body;
+        const char* errorPart;  // null: accepted
+    };
+    const Case cases[] = {
+        {"", "needs a JSON object as its body"},
+        {" \r\n", "needs a JSON object as its body"},
+        {"{\"speed\": 0.5", "not valid JSON: parse error at line 1, column"},
+        {"speed=0.5", "not valid JSON"},
+        {"[0.5]", "must be a JSON object, not array"},
+        {"0.5", "must be a JSON object, not number"},
+        {"{\"speed\": 0.5}", nullptr},
+        {"{}", nullptr},
+    };
+    for (const Case& k : cases) {
+        httplib::Request req;
+        req.body = k.body;
+        httplib::Response res;
+        nlohmann::json body;
+        const bool accepted = readJsonBody(req, res, body);
+        EXPECT_EQ(accepted, k.errorPart == nullptr) << k.body;
+        if (accepted) {
+            EXPECT_TRUE(body.is_object()) << k.body;
+            continue;
+        }
+        EXPECT_EQ(res.status, 400) << k.body;
+        EXPECT_EQ(res.get_header_value("Content-Type"), "application/json");
+        const auto answer = nlohmann::json::parse(res.body);
+        EXPECT_NE(answer["error"].get<std::string>().find(k.errorPart), std::string::npos) << answer.dump();
+    }
+}
+
+TEST_F(PageServerTest, RefusesAPortThatIsTaken)
+{
+    start(false);
+    Options same = options;
+    same.listenPort = port;
+    PageServer second(same, feed, ThreeFiles{}, ControlHandler());
+    std::string error;
+    EXPECT_EQ(second.bind(error), -1);
+    EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(port) + ": the port is in use"),
+              std::string::npos)
+        << error;
+    // The first still answers every request.
+    for (int i = 0; i < 4; ++i) {
+        auto c = client();
+        const auto res = c.Get("/api/state");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
 }
 
 TEST_F(PageServerTest, StreamsEveryPartFirstThenNewFrames)

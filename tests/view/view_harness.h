@@ -23,6 +23,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "serviceinterface.h"
 #include "sim/sim_harness.h"
 
 namespace viewtest {
@@ -40,12 +41,15 @@ inline std::string viewPath()
     return sim.substr(0, sim.rfind("/controller-sim/")) + "/zarn-view/zarn-view";
 }
 
+// Standard error goes to an unnamed file, read with errorLog(); the
+// announced address is taken apart into host, port and token.
 class ViewProcess {
 public:
     explicit ViewProcess(const std::vector<std::string>& args)
     {
         int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
+        err_ = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (err_ < 0 || ::pipe2(out, O_CLOEXEC) != 0)
             return;
         const std::string path = viewPath();
         std::vector<std::string> all = {path, "--listen", "127.0.0.1:0"};
@@ -57,6 +61,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err_, STDERR_FILENO);
         const int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -71,6 +76,8 @@ public:
 
     ~ViewProcess()
     {
+        if (err_ >= 0)
+            ::close(err_);
         if (pid_ <= 0)
             return;
         ::kill(pid_, SIGTERM);
@@ -90,20 +97,44 @@ public:
     bool ready() const { return port_ > 0; }
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
+    const std::string& host() const { return host_; }
+    const std::string& token() const { return token_; }
+    // Everything written to standard output up to the ready line, included.
+    const std::string& output() const { return output_; }
+
+    // Everything the view wrote to standard error so far.
+    std::string errorLog() const
+    {
+        std::string log;
+        char buf[4096];
+        ssize_t n;
+        for (off_t at = 0; err_ >= 0 && (n = ::pread(err_, buf, sizeof buf, at)) > 0; at += n)
+            log.append(buf, static_cast<std::size_t>(n));
+        return log;
+    }
+
+    // Waits for the view to end by itself; its exit status, or -1 when it
+    // did not exit normally within `timeout`.
+    int exitStatus(Millis timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (pid_ > 0) {
+            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+            }
+            if (Clock::now() >= deadline)
+                return -1;
+            std::this_thread::sleep_for(Millis(10));
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
 
     // Sends SIGTERM and waits; true when the view exited with status 0 in time.
     bool stopCleanly(Millis timeout)
     {
         ::kill(pid_, SIGTERM);
-        const auto deadline = Clock::now() + timeout;
-        while (Clock::now() < deadline) {
-            if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
-            }
-            std::this_thread::sleep_for(Millis(10));
-        }
-        return false;
+        return exitStatus(timeout) == 0;
     }
 
 private:
@@ -121,15 +152,51 @@ private:
                 return;
             line.append(buf, static_cast<std::size_t>(n));
         }
-        const std::string marker = "zarn-view: serving http://127.0.0.1:";
-        if (line.rfind(marker, 0) == 0)
-            port_ = std::atoi(line.c_str() + marker.size());
+        output_ = line;
+        // "zarn-view: serving http://HOST:PORT/" or ".../?token=TOKEN".
+        const std::string marker = "zarn-view: serving http://";
+        if (line.rfind(marker, 0) != 0)
+            return;
+        const std::size_t colon = line.find(':', marker.size());
+        if (colon == std::string::npos)
+            return;
+        host_ = line.substr(marker.size(), colon - marker.size());
+        port_ = std::atoi(line.c_str() + colon + 1);
+        const std::size_t token = line.find("/?token=");
+        if (token != std::string::npos)
+            token_ = line.substr(token + 8, line.find('\n') - token - 8);
     }
 
     pid_t pid_ = -1;
     int port_ = -1;
     int status_ = 0;
+    int err_ = -1;
+    std::string host_;
+    std::string token_;
+    std::string output_;
 };
+
+// The joint-1 target of startSlowMove().
+constexpr double kSlowMoveTarget1 = 1.5;
+
+// Starts the arm up through `mover` (logged in) and starts a joint move that
+// takes seconds at `speed` rad/s, without waiting for it; 0, or the first
+// failing call's code.
+inline int startSlowMove(ServiceInterface& mover, double speed)
+{
+    namespace zr = zarn_robot_namespace;
+    zr::ToolDynamicsParam tool;
+    ServiceInterface::initToolDynamicsParamDataType(tool);
+    zr::ROBOT_SERVICE_STATE result;
+    int rc = mover.rootServiceRobotStartup(tool, 6, true, true, 1000, result, true);
+    zr::JointVelcAccParam slow;
+    for (double& v : slow.jointPara)
+        v = speed;
+    if (rc == 0)
+        rc = mover.robotServiceSetGlobalMoveJointMaxVelc(slow);
+    double target[6] = {kSlowMoveTarget1, 0.2, 1.6, 0.3, 1.571, 1.2};
+    return rc == 0 ? mover.robotServiceJointMove(target, false) : rc;
+}
 
 // GET /api/state of a view; null on failure.
 inline nlohmann::json viewState(int port)

@@ -48,6 +48,10 @@ ControllerLink::ControllerLink(const Options& options, LiveState& live)
     // Events need no switch on the controller: registered once, they arrive
     // from every connection this facade makes.
     robot_.robotServiceRegisterRobotEventInfoCallback(&ControllerLink::onEvent, this);
+    // Standard output carries the view's one ready line, which scripts read:
+    // the library's own lines there ("rootServiceRobotMoveControl called...")
+    // go to the log instead. Process-wide, as the view has one facade.
+    robot_.robotServiceSetConsoleLinesToLog(true);
     if (options_.verbose)
         robot_.robotServiceRegisterLogPrintCallback(&ControllerLink::onLibraryLog, this);
 }
@@ -81,6 +85,16 @@ void ControllerLink::stop()
 std::string ControllerLink::errorText(int code)
 {
     return robot_.getErrDescByCode(static_cast<zr::RobotErrorCode>(code));
+}
+
+std::string ControllerLink::resultText(int code)
+{
+    std::string text = errorText(code);
+    // Kept per thread by the library: this thread's request, if refused.
+    const std::string reason = code == 0 ? "" : robot_.robotServiceGetLastControllerMessage();
+    if (!reason.empty())
+        text += " Controller: " + reason;
+    return text;
 }
 
 void ControllerLink::onWaypoint(const zr::wayPoint_S* waypoint, void* self)

@@ -31,6 +31,9 @@ public:
     // from any thread but never from a library callback.
     int moveControl(MoveCommand command);
     std::string errorText(int code);
+    // The text of a code the calling thread just got, with the controller's
+    // own reason when it refused the request.
+    std::string resultText(int code);
 
 private:
     // Library callbacks: they run on the library's receive and event

@@ -1,13 +1,19 @@
 #include "http_server.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <sys/socket.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "access_token.h"
+#include "json_http.h"
 #include "page_assets.h"
 
 namespace zarnview {
@@ -39,11 +45,33 @@ std::string sseMessage(const char* event, const std::string& data)
     return out;
 }
 
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body)
+// Only SO_REUSEADDR, so that a restart finds its port free at once; the
+// library's default adds SO_REUSEPORT, which would let a second view share
+// the port and take half of the requests.
+void listenerOptions(int socket)
 {
-    res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// A request's path as it may appear in the log: printable, bounded, and
+// without the token should a caller have put it there.
+std::string loggablePath(std::string path, const std::string& token)
+{
+    if (!token.empty())
+        for (std::size_t at; (at = path.find(token)) != std::string::npos;)
+            path.replace(at, token.size(), "<token>");
+    if (path.size() > 120)
+        path = path.substr(0, 120) + "...";
+    for (char& c : path)
+        if (c < 0x20 || c > 0x7e)
+            c = '?';
+    return path;
+}
+
+bool underControl(const std::string& path)
+{
+    return path.rfind("/api/control/", 0) == 0;
 }
 
 // What one streamed page has been sent so far.
@@ -73,9 +101,12 @@ bool loadThreeFiles(const std::string& dir, ThreeFiles& files, std::string& erro
 }
 
 PageServer::PageServer(const Options& options, StateFeed& feed, ThreeFiles three, ControlHandler control)
-    : options_(options), feed_(feed), three_(std::move(three)), control_(std::move(control)),
-      server_(std::make_unique<httplib::Server>())
+    : options_(options), policy_(accessPolicy(options)), feed_(feed), three_(std::move(three)),
+      control_(std::move(control)), server_(std::make_unique<httplib::Server>())
 {
+    // Control is allowed by the handler given, whatever the options say.
+    policy_.allowControl = static_cast<bool>(control_);
+    server_->set_socket_options(listenerOptions);
     server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->set_keep_alive_timeout(2);
     server_->set_default_headers({
@@ -95,13 +126,19 @@ PageServer::~PageServer()
 
 int PageServer::bind(std::string& error)
 {
+    errno = 0;
     if (options_.listenPort == 0) {
         port_ = server_->bind_to_any_port(options_.listenHost);
     } else {
         port_ = server_->bind_to_port(options_.listenHost, options_.listenPort) ? options_.listenPort : -1;
     }
+    const int cause = errno;
     if (port_ <= 0) {
         error = "cannot listen on " + options_.listenHost + ":" + std::to_string(options_.listenPort);
+        if (cause == EADDRINUSE)
+            error += ": the port is in use (another program, perhaps another zarn-view, serves it)";
+        else if (cause != 0)
+            error += std::string(": ") + std::strerror(cause);
         port_ = -1;
     }
     return port_;
@@ -139,12 +176,84 @@ bool PageServer::hostAllowed(const std::string& host) const
     return loopbackName && portMatches;
 }
 
+TokenShown PageServer::tokenShown(const httplib::Request& req) const
+{
+    std::string given;
+    const std::string authorization = req.get_header_value("Authorization");
+    if (authorization.rfind("Bearer ", 0) == 0) {
+        given = authorization.substr(7);
+    } else {
+        const std::string name = tokenCookie() + "=";
+        const std::string cookies = "; " + req.get_header_value("Cookie");
+        const std::size_t at = cookies.find("; " + name);
+        if (at == std::string::npos)
+            return TokenShown::None;
+        const std::size_t start = at + 2 + name.size();
+        given = cookies.substr(start, cookies.find(';', start) - start);
+    }
+    return sameToken(given, options_.accessToken) ? TokenShown::Right : TokenShown::Wrong;
+}
+
+std::string PageServer::tokenCookie() const
+{
+    // Cookies are kept per host, not per port: one name per view.
+    return "zarn_view_token_" + std::to_string(port_);
+}
+
+bool PageServer::admitted(Access access, const httplib::Request& req, httplib::Response& res) const
+{
+    if (access == Access::Granted)
+        return true;
+    std::string why;
+    if (access == Access::ReadOnly) {
+        why = "the view is read-only; start zarn-view with --allow-control";
+        res.status = 403;
+    } else {
+        const bool missing = access == Access::NeedsToken;
+        std::fprintf(stderr, "zarn-view: refused %s %s from %s: %s\n", req.method.c_str(),
+                     loggablePath(req.path, options_.accessToken).c_str(), req.remote_addr.c_str(),
+                     missing ? "no access token" : "wrong access token");
+        why = std::string(missing ? "this view needs its access token" : "wrong access token") +
+              ": open the address zarn-view printed at start (http://ADDRESS:PORT/?token=...), or send "
+              "\"Authorization: Bearer TOKEN\"";
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Bearer realm=\"zarn-view\"");
+    }
+    if (req.path.rfind("/api/", 0) == 0)
+        sendJson(res, res.status, {{"error", why}});
+    else
+        res.set_content(why + "\n", "text/plain");
+    return false;
+}
+
+bool PageServer::screen(const httplib::Request& req, httplib::Response& res) const
+{
+    if (!hostAllowed(req.get_header_value("Host"))) {
+        res.status = 403;
+        res.set_content("unexpected Host header\n", "text/plain");
+        return true;
+    }
+    // The announced address: the token becomes a cookie and leaves the URL,
+    // so that it is not in the history, in bookmarks or in later requests.
+    if (tokenNeeded(policy_) && req.has_param("token") && (req.path == "/" || req.path == "/index.html")) {
+        if (!sameToken(req.get_param_value("token"), options_.accessToken)) {
+            admitted(Access::WrongToken, req, res);
+            return true;
+        }
+        res.status = 303;
+        res.set_header("Location", "/");
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("Set-Cookie", tokenCookie() + "=" + options_.accessToken + "; Path=/; HttpOnly; SameSite=Strict");
+        return true;
+    }
+    // Control requests are screened by their gate.
+    return !underControl(req.path) && !admitted(decideAccess(policy_, RequestKind::View, tokenShown(req)), req, res);
+}
+
 bool PageServer::admitControl(const httplib::Request& req, httplib::Response& res) const
 {
-    if (!control_) {
-        sendJson(res, 403, {{"error", "the view is read-only; start zarn-view with --allow-control"}});
+    if (!admitted(decideAccess(policy_, RequestKind::Control, tokenShown(req)), req, res))
         return false;
-    }
     // A custom header cannot be sent across origins without a preflight,
     // which is never granted: other sites' pages cannot press the buttons.
     const std::string origin = req.get_header_value("Origin");
@@ -162,11 +271,8 @@ void PageServer::addRoutes()
     using httplib::Response;
 
     server_->set_pre_routing_handler([this](const Request& req, Response& res) {
-        if (hostAllowed(req.get_header_value("Host")))
-            return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 403;
-        res.set_content("unexpected Host header\n", "text/plain");
-        return httplib::Server::HandlerResponse::Handled;
+        return screen(req, res) ? httplib::Server::HandlerResponse::Handled
+                                : httplib::Server::HandlerResponse::Unhandled;
     });
 
     server_->Get(R"(/|/index\.html|/style\.css|/[a-z]+\.js)", [](const Request& req, Response& res) {

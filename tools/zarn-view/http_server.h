@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "access_rule.h"
 #include "options.h"
 #include "state_feed.h"
 
@@ -45,11 +46,21 @@ public:
 private:
     void addRoutes();
     bool hostAllowed(const std::string& host) const;
+    // Before any route: the Host check, the announced address's token, and
+    // the token for viewing where one is asked for. True when it answered.
+    bool screen(const httplib::Request& req, httplib::Response& res) const;
     // The one gate of every request that changes anything (everything under
-    // /api/control/): answers the refusal itself and returns false.
+    // /api/control/): control allowed, the access token beyond loopback, the
+    // view's own page. Answers the refusal itself and returns false.
     bool admitControl(const httplib::Request& req, httplib::Response& res) const;
+    // Answers a refusal (401s are logged with the caller's address) and
+    // returns false; true when granted.
+    bool admitted(Access access, const httplib::Request& req, httplib::Response& res) const;
+    TokenShown tokenShown(const httplib::Request& req) const;
+    std::string tokenCookie() const;
 
     const Options options_;
+    AccessPolicy policy_;
     StateFeed& feed_;
     const ThreeFiles three_;
     const ControlHandler control_;

@@ -74,6 +74,10 @@ void LiveState::setLink(bool connected, const std::string& text)
             return;
         state_.connected = connected;
         state_.linkText = text;
+        // Without a link the polled state is not known any more: the page
+        // shows it as unknown instead of the last answer as if it were current.
+        if (!connected)
+            state_.havePoll = false;
         touchStatus();
     }
     changed_.notify_all();

@@ -6,6 +6,8 @@
 
 #include <pthread.h>
 
+#include "access_rule.h"
+#include "access_token.h"
 #include "controller_link.h"
 #include "http_server.h"
 #include "live_state.h"
@@ -53,9 +55,38 @@ zarnview::ControlHandler controlHandler(zarnview::ControllerLink& link)
                                  : command == "continue" ? MoveCommand::Continue
                                                          : MoveCommand::Stop;
         const int code = link.moveControl(move);
-        text = link.errorText(code);
+        text = link.resultText(code);
         return code;
     };
+}
+
+// Beyond loopback, with control or when asked to, the view needs an access
+// token: the one in --token-file, else a new one.
+bool settleToken(zarnview::Options& options, std::string& error)
+{
+    if (!zarnview::tokenNeeded(zarnview::accessPolicy(options)))
+        return true;
+    if (!options.tokenFile.empty())
+        return zarnview::readTokenFile(options.tokenFile, options.accessToken, error);
+    options.accessToken = zarnview::makeAccessToken();
+    if (options.accessToken.empty())
+        error = "cannot make an access token: the system's random generator failed";
+    return !options.accessToken.empty();
+}
+
+void warnBeyondLoopback(const zarnview::Options& options)
+{
+    if (zarnview::isLoopbackHost(options.listenHost))
+        return;
+    if (options.allowControl)
+        std::fprintf(stderr,
+                     "zarn-view: warning: serving control on %s, beyond this machine: whoever has the address "
+                     "with its token can pause and stop the arm; an SSH tunnel to a view on loopback is safer "
+                     "(see docs/zarn-view.md)\n",
+                     options.listenHost.c_str());
+    else
+        std::fprintf(stderr, "zarn-view: warning: serving on %s, beyond this machine: whoever reaches it sees the arm%s\n",
+                     options.listenHost.c_str(), options.tokenForViewing ? " with the address's token" : "");
 }
 
 }  // namespace
@@ -73,6 +104,10 @@ int main(int argc, char** argv)
     if (options.help) {
         std::fputs(usageText(), stdout);
         return 0;
+    }
+    if (!settleToken(options, error)) {
+        std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
+        return 1;
     }
     ThreeFiles three;
     if (!loadThreeFiles(options.threeDir, three, error)) {
@@ -102,13 +137,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
         return 1;
     }
-    if (!isLoopbackHost(options.listenHost))
-        std::fprintf(stderr, "zarn-view: warning: serving on %s, beyond this machine: whoever reaches it sees the arm%s\n",
-                     options.listenHost.c_str(), options.allowControl ? " and can pause and stop it" : "");
+    warnBeyondLoopback(options);
     feed.start();
     server.start();
     link.start();
-    std::printf("zarn-view: serving http://%s:%d/\n", options.listenHost.c_str(), port);
+    // The only place the token is ever printed.
+    std::printf("zarn-view: serving http://%s:%d/%s%s\n", options.listenHost.c_str(), port,
+                options.accessToken.empty() ? "" : "?token=", options.accessToken.c_str());
     std::fflush(stdout);
 
     waitForStopSignal();

@@ -74,7 +74,7 @@ bool takesValue(const std::string& name)
 {
     return name == "--host" || name == "--port" || name == "--user" || name == "--password" ||
            name == "--listen" || name == "--tool" || name == "--max-rate" || name == "--poll-ms" ||
-           name == "--trail-seconds" || name == "--three-dir";
+           name == "--trail-seconds" || name == "--three-dir" || name == "--token-file";
 }
 
 }  // namespace
@@ -119,7 +119,13 @@ const char* usageText()
            "  --listen ADDR:PORT   where the page is served (default 127.0.0.1:8080; PORT 0\n"
            "                       picks a free port). Only loopback unless another address\n"
            "                       is given here.\n"
-           "  --allow-control      add pause, continue and stop buttons to the page\n"
+           "  --allow-control      add pause, continue and stop buttons to the page. Beyond\n"
+           "                       loopback, control then needs the access token that the\n"
+           "                       announced address carries (http://ADDR:PORT/?token=...)\n"
+           "  --token-file FILE    take the access token from FILE (at least 32 characters of\n"
+           "                       A-Z a-z 0-9 - . _ ~; refused unless only its owner may read\n"
+           "                       it) instead of making a new one at each start\n"
+           "  --token-for-viewing  beyond loopback, viewing needs the access token too\n"
            "  --tool X,Y,Z         tool point in the flange frame, metres (default 0,0,0)\n"
            "  --max-rate N         page updates per second, 1-60 (default 60)\n"
            "  --poll-ms N          period of state, diagnosis and IO queries, 50-10000 (default 250)\n"
@@ -129,7 +135,9 @@ const char* usageText()
            "  --help               show this text\n"
            "\n"
            "Prints one line \"zarn-view: serving http://ADDR:PORT/\" on standard output when\n"
-           "the page is served; the controller link is reported on standard error. The view\n"
+           "the page is served (with \"?token=...\" when one is needed; the token appears\n"
+           "nowhere else); the controller link and refused requests are reported on\n"
+           "standard error. A port in use ends the view with status 1. The view\n"
            "keeps trying to reach the controller and reconnects when it comes back.\n"
            "SIGINT or SIGTERM stop it.\n";
 }
@@ -147,7 +155,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             name = name.substr(0, eq);
             hasValue = true;
         }
-        if (name == "--help" || name == "-h" || name == "--allow-control" || name == "--verbose") {
+        if (name == "--help" || name == "-h" || name == "--allow-control" || name == "--verbose" ||
+            name == "--token-for-viewing") {
             if (hasValue) {
                 error = name + " takes no value";
                 return false;
@@ -155,6 +164,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.help = options.help || name == "--help" || name == "-h";
             options.allowControl = options.allowControl || name == "--allow-control";
             options.verbose = options.verbose || name == "--verbose";
+            options.tokenForViewing = options.tokenForViewing || name == "--token-for-viewing";
             continue;
         }
         if (!takesValue(name)) {
@@ -179,6 +189,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             options.password = value;
         else if (name == "--listen")
             ok = parseListen(value, options.listenHost, options.listenPort);
+        else if (name == "--token-file")
+            ok = !(options.tokenFile = value).empty();
         else if (name == "--tool")
             ok = parseTool(value, options.tool);
         else if (name == "--max-rate")

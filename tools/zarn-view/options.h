@@ -12,6 +12,9 @@ struct Options {
     std::string listenHost = "127.0.0.1";  // loopback unless asked otherwise
     int listenPort = 8080;                   // 0 picks a free port
     bool allowControl = false;
+    std::string tokenFile;        // --token-file: the access token, instead of a new one
+    bool tokenForViewing = false; // beyond loopback, viewing needs the token too
+    std::string accessToken;      // made at start or read from tokenFile; empty when none is needed
     double tool[3] = {0, 0, 0};   // tool point in the flange frame, metres
     int maxRate = 60;             // page updates per second, 1-60
     int pollMs = 250;             // state, diagnosis and IO queries

@@ -70,7 +70,14 @@ void StateFeed::publish(const ViewState& state)
     const Clock::time_point now = Clock::now();
     const double span = std::chrono::duration<double>(now - rateStart_).count();
     ++rateFrames_;
-    if (span >= 1.0) {
+    if (!state.connected) {
+        // Nothing arrives without a link, and no frame would come to bring
+        // the last rates down: they read zero until it is back.
+        rates_ = FeedRates{};
+        ratePushes_ = state.jointPushes;
+        rateFrames_ = 0;
+        rateStart_ = now;
+    } else if (span >= 1.0) {
         rates_.jointPushesPerSecond = static_cast<double>(state.jointPushes - ratePushes_) / span;
         rates_.framesPerSecond = static_cast<double>(rateFrames_) / span;
         ratePushes_ = state.jointPushes;

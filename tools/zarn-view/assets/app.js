@@ -33,7 +33,10 @@
     else if (!linkUp()) showBanner('Controller not connected: ' + (view.status ? view.status.link.text : 'waiting'));
     else if (!view.scene) showBanner('WebGL is not available in this browser: the panels still follow the arm.');
     else showBanner('');
-    document.body.classList.toggle('stale', !view.streamOpen || !linkUp());
+    const stale = !view.streamOpen || !linkUp();
+    document.body.classList.toggle('stale', stale);
+    // Nothing to pause or stop without the controller.
+    document.querySelectorAll('#controls button').forEach((b) => { b.disabled = stale; });
   }
 
   function linkUp() {

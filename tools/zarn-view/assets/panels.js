@@ -36,7 +36,8 @@ const ZarnPanels = (function () {
 
   function robot(r) {
     if (!r) {
-      ['robot-state', 'work-mode', 'power', 'brakes', 'end-speed'].forEach((id) => setText(id, '\u2013'));
+      ['work-mode', 'power', 'brakes', 'end-speed'].forEach((id) => setText(id, '\u2013'));
+      setText('robot-state', 'unknown', 'warn-text');
       return;
     }
     setText('end-speed', fixed(r.endSpeed, 4) + ' m/s');
