@@ -75,7 +75,14 @@ void ControllerLink::stop()
     if (connected_) {
         robot_.robotServiceLogout();
         connected_ = false;
+        linkUp_.store(false);
     }
+}
+
+int ControllerLink::withSession(const std::function<int(ServiceInterface&)>& call)
+{
+    std::lock_guard<std::mutex> session(sessionMutex_);
+    return connected_ ? call(robot_) : zr::ErrCode_SocketDisconnect;
 }
 
 std::string ControllerLink::errorText(int code)
@@ -169,6 +176,7 @@ bool ControllerLink::login()
             robot_.robotServiceLogout();
         } else {
             connected_ = true;
+            linkUp_.store(true);
         }
     }
     if (rc != 0) {
@@ -243,6 +251,7 @@ void ControllerLink::dropConnection(const std::string& why)
         std::lock_guard<std::mutex> session(sessionMutex_);
         robot_.robotServiceLogout();
         connected_ = false;
+        linkUp_.store(false);
     }
     live_.setLink(false, why);
     report(why);

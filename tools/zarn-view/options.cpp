@@ -74,7 +74,7 @@ bool takesValue(const std::string& name)
 {
     return name == "--host" || name == "--port" || name == "--user" || name == "--password" ||
            name == "--listen" || name == "--tool" || name == "--max-rate" || name == "--poll-ms" ||
-           name == "--trail-seconds" || name == "--three-dir";
+           name == "--trail-seconds" || name == "--three-dir" || name == "--program";
 }
 
 }  // namespace
@@ -119,7 +119,11 @@ const char* usageText()
            "  --listen ADDR:PORT   where the page is served (default 127.0.0.1:8080; PORT 0\n"
            "                       picks a free port). Only loopback unless another address\n"
            "                       is given here.\n"
-           "  --allow-control      add pause, continue and stop buttons to the page\n"
+           "  --allow-control      make the page a teach pendant: pause, continue and stop,\n"
+           "                       hold-to-run jogging, a program of steps and its runs\n"
+           "                       (one controlling page at a time)\n"
+           "  --program FILE       the pendant's program at start (JSON, as the page saves it;\n"
+           "                       needs --allow-control)\n"
            "  --tool X,Y,Z         tool point in the flange frame, metres (default 0,0,0)\n"
            "  --max-rate N         page updates per second, 1-60 (default 60)\n"
            "  --poll-ms N          period of state, diagnosis and IO queries, 50-10000 (default 250)\n"
@@ -187,12 +191,18 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             ok = parseInt(value, 50, 10000, options.pollMs);
         else if (name == "--trail-seconds")
             ok = parseDouble(value, options.trailSeconds) && options.trailSeconds >= 0 && options.trailSeconds <= 60;
+        else if (name == "--program")
+            ok = !(options.programFile = value).empty();
         else
             ok = !(options.threeDir = value).empty();
         if (!ok) {
             error = "invalid value for " + name + ": " + value;
             return false;
         }
+    }
+    if (!options.programFile.empty() && !options.allowControl) {
+        error = "--program needs --allow-control";
+        return false;
     }
     return true;
 }
