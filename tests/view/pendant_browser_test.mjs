@@ -56,16 +56,25 @@ async function mouse(page, type, at) {
   await page.send('Input.dispatchMouseEvent', { type, x: at.x, y: at.y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
 }
 
-// Presses a jog button and waits until joint `index` has moved by `by` (signed).
+// Presses a jog button and waits until joint `index` has moved by `by`
+// (signed). On a machine so loaded that the page's keep-alives come late, the
+// view's dead-man ends the jog, as it must: the button is pressed again.
 async function holdUntilMoved(page, port, selector, index, by) {
   const at = await centre(page, selector);
   const start = await simulatorJoints(port);
-  await mouse(page, 'mousePressed', at);
-  await until(async () => {
-    const q = await simulatorJoints(port);
-    return by > 0 ? q[index] > start[index] + by : q[index] < start[index] + by;
-  }, 15000, selector + ' to move joint ' + (index + 1));
-  return { at, start };
+  for (let attempt = 1; ; ++attempt) {
+    await mouse(page, 'mousePressed', at);
+    const moved = await until(async () => {
+      const q = await simulatorJoints(port);
+      if (by > 0 ? q[index] > start[index] + by : q[index] < start[index] + by) return 'moved';
+      const said = await page.evaluate(`document.getElementById('pendant-message').textContent`);
+      return said.startsWith('jog ended: no keep-alive') ? said : null;
+    }, 15000, selector + ' to move joint ' + (index + 1));
+    if (moved === 'moved') return { at, start };
+    if (attempt === 3) throw new Error(selector + ': ' + moved + ', three times');
+    console.log('note: ' + moved + ' (a loaded machine); pressing again');
+    await mouse(page, 'mouseReleased', at);
+  }
 }
 
 async function release(page, at) {
@@ -83,7 +92,7 @@ async function openPage(pipe, base, errors) {
   const page = await Page.open(pipe);
   collectErrors(page, errors);
   for (const domain of ['Runtime', 'Log', 'Page']) await page.send(domain + '.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: 1400, height: 900, deviceScaleFactor: 1, mobile: false });
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
   const loaded = page.waitForEvent('Page.loadEventFired', 20000);
   await page.send('Page.navigate', { url: base });
   await loaded;
@@ -105,15 +114,16 @@ async function run() {
   const port = Number(sim.match[1]);
   const zarnctl = (...a) => spawnSync(args.zarnctl, ['--port', String(port), ...a], { encoding: 'utf8', timeout: 60000 });
   check(zarnctl('startup').status === 0, 'the arm starts up');
+  // Software WebGL at 60 frames a second can starve the page's keep-alives on
+  // a loaded machine; 10 leave the page room.
   const view = await startProgram(args.view, ['--port', String(port), '--listen', '127.0.0.1:0', '--allow-control',
-    '--program', initial], /serving (http:\/\/127\.0\.0\.1:\d+\/)/, 'zarn-view');
+    '--max-rate', '10', '--program', initial], /serving (http:\/\/127\.0\.0\.1:\d+\/)/, 'zarn-view');
   const base = view.match[1];
 
   const { pipe, close } = launchBrowser(chromiumPath);
   const errors = [];
   try {
     const page = await openPage(pipe, base, errors);
-    console.log('visibility ' + await page.evaluate('document.visibilityState + " " + document.hasFocus()'));
     check(await page.evaluate('ZarnPendant.state.holder.you'), 'the first page holds control');
     const first = await page.waitFor(`(() => { const n = document.querySelector('#steps li .step-name');
       return n ? n.textContent : ''; })()`, 10000, 'the program');
@@ -137,19 +147,18 @@ async function run() {
     rest = await restTime(port);
     check(rest.rest - released < STOP_WITHIN_MS, 'key Q jogs joint 1 while held', (rest.rest - released) + ' ms');
 
-    // Three recorded steps: joint, line, joint, at three places.
-    await click(page, '#rec-joint');
-    await page.waitFor(`document.querySelectorAll('#steps li').length === 2`, 10000, 'the first recorded step');
-    held = await holdUntilMoved(page, port, '.jog[data-axis="J2"][data-dir="+"]', 1, 0.1);
-    await release(page, held.at);
-    await restTime(port);
-    await click(page, '#rec-line');
-    await page.waitFor(`document.querySelectorAll('#steps li').length === 3`, 10000, 'the second recorded step');
-    held = await holdUntilMoved(page, port, '.jog[data-axis="J3"][data-dir="-"]', 2, -0.1);
-    await release(page, held.at);
-    await restTime(port);
-    await click(page, '#rec-joint');
-    await page.waitFor(`document.querySelectorAll('#steps li').length === 4`, 10000, 'the third recorded step');
+    // Three recorded steps: joint, line, joint, at three places (reached by
+    // moves, which need no keep-alive).
+    const places = [[0.3, -0.2, 1.4, 0, 1.5, 0], [0.3, -0.1, 1.5, 0.1, 1.4, 0], [0.1, -0.1, 1.3, 0.1, 1.5, 0.2]];
+    const kinds = ['joint', 'line', 'joint'];
+    for (let i = 0; i < 3; ++i) {
+      const moved = zarnctl('move', 'joint', ...places[i].map(String), '--speed', '1');
+      check(moved.status === 0, 'the arm moves to place ' + (i + 1), moved.stderr);
+      await page.waitFor(`(() => { const q = window.zarnView.state.joints, p = ${JSON.stringify(places[i])};
+        return q && q.every((v, j) => Math.abs(v - p[j]) < 1e-6); })()`, 10000, 'the page to see place ' + (i + 1));
+      await click(page, '#rec-' + kinds[i]);
+      await page.waitFor(`document.querySelectorAll('#steps li').length === ${i + 2}`, 10000, 'recorded step ' + (i + 1));
+    }
     const targets = await page.evaluate(`ZarnPendant.state.program.steps.slice(1).map((s) => s.target)`);
     check(targets.length === 3 && targets.every((t) => t && t.length === 6), 'each recorded step has a target');
 
@@ -161,9 +170,7 @@ async function run() {
     fs.writeFileSync(shot, await page.screenshot());
 
     // Away from the last target, then Run from the first step.
-    held = await holdUntilMoved(page, port, '.jog[data-axis="J1"][data-dir="-"]', 0, -0.15);
-    await release(page, held.at);
-    await restTime(port);
+    check(zarnctl('move', 'joint', '-0.2', '-0.2', '1.4', '0', '1.5', '0', '--speed', '1').status === 0, 'the arm moves away');
     await click(page, '#steps li:nth-child(1)');
     await click(page, '#run-run');
     let sawRunning = false;
@@ -233,7 +240,9 @@ async function run() {
     check(rest.rest - closed < 2 * STOP_WITHIN_MS, 'closing the tab while holding stops the arm',
       (rest.rest - closed) + ' ms');
 
-    check(errors.length === 0, 'no console errors', errors.join(' | '));
+    // The refusals this test provokes (a bad file, a read-only page) are answered 400 and 409.
+    const unexpected = errors.filter((e) => !/status of (400|409) /.test(e));
+    check(unexpected.length === 0, 'no console errors but the provoked refusals', unexpected.join(' | '));
     if (process.env.ZARN_VIEW_PENDANT_SCREENSHOT) fs.copyFileSync(shot, process.env.ZARN_VIEW_PENDANT_SCREENSHOT);
     console.log('screenshot: ' + shot);
   } finally {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -47,11 +48,11 @@ zp::Program loadChecked(Context& ctx, const std::string& file)
 }
 
 // Waits for a line on standard input; false at its end or on Ctrl-C.
-bool awaitEnter(Waiter& waiter, const std::string& prompt, Output& out)
+bool awaitEnter(const std::atomic<int>& interrupts, const std::string& prompt, Output& out)
 {
     out.note(prompt);
     for (;;) {
-        if (waiter.interrupts() > 0) return false;
+        if (interrupts.load() > 0) return false;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         const int ready = ::poll(&p, 1, 100);
         if (ready <= 0) continue;
@@ -89,10 +90,10 @@ int runProgram(Context& ctx, const ProgramOptions& options)
                              command + ": " + stepLine(program, s));
     });
 
-    Waiter waiter(ctx.interrupts());
+    std::atomic<int> interrupts{0};
     // Ctrl-C: a slow stop, a second one a fast stop.
-    ctx.interrupts().setHandler([&runner, &robot, &ctx, &waiter](int count) {
-        waiter.notify();
+    ctx.interrupts().setHandler([&runner, &robot, &ctx, &interrupts](int count) {
+        interrupts.store(count);
         const int code = count > 1 ? robot.robotMoveFastStop() : runner.stop();
         ctx.out().note(std::string(count > 1 ? "fast stop" : "slow stop") + " sent" +
                        (code == 0 ? "" : ": " + std::to_string(code) + " " + ctx.describe(code)));
@@ -106,9 +107,9 @@ int runProgram(Context& ctx, const ProgramOptions& options)
             state = runner.run(program, 0, program.steps.size(), 1);
         } else {
             for (std::size_t i = 0; i < program.steps.size() && state == zp::RunStatus::State::Done; ++i) {
-                if (!awaitEnter(waiter, "press Enter for " + zp::stepLabel(program, i), ctx.out())) {
+                if (!awaitEnter(interrupts, "press Enter for " + zp::stepLabel(program, i), ctx.out())) {
                     state = zp::RunStatus::State::Stopped;
-                    inputEnded = waiter.interrupts() == 0;
+                    inputEnded = interrupts.load() == 0;
                     break;
                 }
                 state = runner.run(program, i, i + 1, 1);

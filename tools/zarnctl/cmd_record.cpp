@@ -60,8 +60,7 @@ int record(Context& ctx, const RecordOptions& options)
     latest.at = Clock::now();
     ctx.check(robot.robotServiceRegisterRealTimeRoadPointCallback(&LatestPush::onWaypoint, &latest),
               "switch the joint-angle push on");
-    Waiter waiter(ctx.interrupts());
-    ctx.interrupts().setHandler([&waiter](int) { waiter.notify(); });
+    Waiter waiter(ctx.interrupts());  // Ctrl-C ends the recording
     ctx.out().note("recording " + options.file + " at " + std::to_string(options.hz) + " Hz; " +
                    (seconds > 0 ? "for " + fixed(seconds, 1) + " s" : std::string("Ctrl-C ends it")));
 
@@ -95,7 +94,6 @@ int record(Context& ctx, const RecordOptions& options)
         std::fflush(file.get());
         ++written;
     }
-    ctx.interrupts().clearHandler();
     robot.robotServiceRegisterRealTimeRoadPointCallback(nullptr, nullptr);
     const bool ok = std::ferror(file.get()) == 0;
     file.reset();

@@ -6,7 +6,7 @@
 
 const ZarnPendant = (function () {
   const byId = (id) => document.getElementById(id);
-  const KEEP_ALIVE_MS = 100;
+  const KEEP_ALIVE_MS = 80;
   const POLL_MS = 250;
   const JOINT_KEYS = [['KeyQ', 'KeyA'], ['KeyW', 'KeyS'], ['KeyE', 'KeyD'], ['KeyR', 'KeyF'], ['KeyT', 'KeyG'], ['KeyY', 'KeyH']];
   const CART_AXES = ['X', 'Y', 'Z', 'RX', 'RY', 'RZ'];
@@ -84,14 +84,15 @@ const ZarnPendant = (function () {
       }
       say('jogging ' + axis + direction);
       if (jog.stopped) return;
-      jog.timer = setInterval(() => {
-        post('jog/alive').then((a) => {
-          if (!a.jogging && state.jog === jog) {
-            say('jog ended: ' + (a.lastEnd || 'stopped'));
-            endJog(jog);
-          }
-        }).catch(() => {});
-      }, KEEP_ALIVE_MS);
+      // The first keep-alive at once: the dead-man time runs from the answer.
+      const alive = () => post('jog/alive').then((a) => {
+        if (!a.jogging && state.jog === jog) {
+          say('jog ended: ' + (a.lastEnd || 'stopped'));
+          endJog(jog);
+        }
+      }).catch(() => {});
+      alive();
+      jog.timer = setInterval(alive, KEEP_ALIVE_MS);
     }).catch(() => { say('jog: the view did not answer'); endJog(jog); });
   }
 
