@@ -17,9 +17,12 @@ namespace zarnprogram {
 
 using Joints = std::array<double, 6>;
 
-// The library's upper bounds of the joint and end speed limits.
+// The library's upper bounds of the global speed and acceleration limits.
 constexpr double kJointSpeedMax = 8.726820792896847;  // rad/s
 constexpr double kLineSpeedMax = 5.01;                 // m/s
+constexpr double kJointAccMax = 167.55178272438084;    // rad/s^2
+constexpr double kLineAccMax = 80.01;                  // m/s^2
+constexpr double kAngleAccMax = 3.141767186514992;     // rad/s^2
 // Speeds of steps that name none: the library's default global limits.
 constexpr double kJointSpeedDefault = 0.4363323129985824;
 constexpr double kLineSpeedDefault = 0.03;

@@ -18,8 +18,6 @@ constexpr std::chrono::milliseconds kInputPoll{50};
 constexpr double kAnalogTolerance = 0.05;
 // Moves accelerate to their speed in half a second (within the library's range).
 constexpr double kAccPerSpeed = 2.0;
-constexpr double kJointAccMax = 167.55178272438084;
-constexpr double kLineAccMax = 80.01;
 // A move held back by a pause or stop that came first.
 constexpr int kNotSent = -1;
 constexpr int kStopAttempts = 3;

@@ -1,16 +1,8 @@
 #include "control_owner.h"
 
+#include "live_state.h"
+
 namespace zarnview {
-
-namespace {
-
-std::int64_t wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 bool ControlOwner::heldLocked()
 {

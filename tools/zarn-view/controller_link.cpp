@@ -17,12 +17,6 @@ namespace {
 constexpr int kSilentPollsTolerated = 3;
 constexpr int kRetryMs = 1000;
 
-std::int64_t wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 std::vector<IoPoint> pointsOfType(const std::vector<zr::RobotIoDesc>& descs, zr::RobotIoType type)
 {
     std::vector<IoPoint> points;

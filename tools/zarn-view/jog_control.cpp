@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "program.h"
+
 namespace zr = zarn_robot_namespace;
 
 namespace zarnview {
@@ -15,9 +17,9 @@ constexpr std::chrono::milliseconds kWatchPeriod{20};
 // A jog reaches its speed, and comes to rest, in a tenth of a second (within
 // the library's ranges of the accelerations).
 constexpr double kAccPerSpeed = 10.0;
-constexpr double kJointAccMax = 167.55178272438084;
-constexpr double kLineAccMax = 80.01;
-constexpr double kAngleAccMax = 3.141767186514992;
+using zarnprogram::kAngleAccMax;
+using zarnprogram::kJointAccMax;
+using zarnprogram::kLineAccMax;
 
 zr::CoordCalibrateByJointAngleAndTool frameOf(const JogRequest& request, const std::array<double, 3>& tool)
 {
