@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "zarnctl_harness.h"
+#include "started_arm.h"
 
 using namespace ctltest;
 
@@ -27,44 +27,13 @@ std::string programText(const Json& steps)
     return Json{{"format", "zarn-program"}, {"version", 1}, {"name", "test"}, {"steps", steps}}.dump();
 }
 
-class ZarnctlProgram : public ::testing::Test {
+class ZarnctlProgram : public StartedArm {
 protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/zarnctl-program-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_TRUE(sim.ready());
-        ASSERT_EQ(run({"startup"}).status, 0);
-    }
-    void TearDown() override
-    {
-        for (const auto& f : files_) std::remove(f.c_str());
-        ::rmdir(dir_.c_str());
-    }
-    std::string file(const std::string& name, const std::string& text)
-    {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        files_.push_back(path);
-        return path;
-    }
-    Result run(const std::vector<std::string>& args) { return zarnctl(sim.at(args)); }
-    std::vector<double> joints()
-    {
-        const Result r = run({"--json", "status"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.json()["joints"]["rad"].get<std::vector<double>>();
-    }
     void expectJoints(const std::vector<double>& want, double tolerance, const std::string& what)
     {
         const std::vector<double> q = joints();
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(q[i], want[i], tolerance) << what << ", joint " << i + 1;
     }
-
-    Simulator sim;
-    std::string dir_;
-    std::vector<std::string> files_;
 };
 
 TEST_F(ZarnctlProgram, StepsRunInOrderToTheirTargets)
