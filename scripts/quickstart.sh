@@ -3,6 +3,7 @@
 # run the quick-start application against it, stop the simulator.
 # Usage: scripts/quickstart.sh [build-dir]
 #        scripts/quickstart.sh --view [build-dir]   the live browser view instead (scripts/view.sh)
+#        scripts/quickstart.sh --view --pendant [build-dir]   the view as a teach pendant, no demo
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--view" ]; then

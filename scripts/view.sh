@@ -2,11 +2,17 @@
 # The view at work: sets up and builds, starts the controller simulator on
 # loopback, the browser view (with pause, continue and stop buttons) and a demo
 # application that moves the arm in a loop, prints the page's address, and
-# runs until Ctrl-C, which stops all three.
-# Usage: scripts/view.sh [build-dir]
+# runs until Ctrl-C, which stops all three. With --pendant there is no demo:
+# the arm is started up and left to the page's teach pendant.
+# Usage: scripts/view.sh [--pendant] [build-dir]
 #   ZARN_VIEW_LISTEN=ADDR:PORT  where the page is served (default 127.0.0.1:8080)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+pendant=0
+if [ "${1:-}" = "--pendant" ]; then
+  pendant=1
+  shift
+fi
 build=${1:-"$root/build"}
 listen=${ZARN_VIEW_LISTEN:-127.0.0.1:8080}
 "$root/scripts/setup.sh" "$build" >/dev/null
@@ -48,6 +54,15 @@ line=$(ready_line "$logs/view.out" "serving" "zarn-view")
 url=${line##* }
 # The view logs in first, so that it sees the demo start the arm up.
 ready_line "$logs/view.err" "connected" "zarn-view's login" >/dev/null
+
+if [ "$pendant" = 1 ]; then
+  "$build/tools/zarnctl/zarnctl" --port "$port" startup >/dev/null
+  echo "zarn-view: open $url in a browser and jog the arm (Ctrl-C stops everything)"
+  wait -n "${pids[@]}" || true
+  echo "view.sh: a program stopped early:" >&2
+  tail -n 5 "$logs"/*.err >&2 2>/dev/null || true
+  exit 1
+fi
 
 "$demo" 127.0.0.1 "$port" >"$logs/demo.out" 2>"$logs/demo.err" &
 pids+=($!)

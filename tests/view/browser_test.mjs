@@ -8,68 +8,20 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import readline from 'node:readline';
 
-import { DevToolsPipe, Page } from './cdp.mjs';
+import { Page } from './cdp.mjs';
+import { check, children, collectErrors, launchBrowser, parseArgs, runTest, sleep, startProgram, until } from './harness.mjs';
 import { decodePng, pixelAt, colourDistance, differingShare } from './png.mjs';
 import { simulatorJoints } from './simwire.mjs';
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const args = parseArgs(process.argv);
 const chromiumPath = args.chromium || '/usr/bin/chromium';
 const BACKGROUND = [0x1b, 0x20, 0x27];
 const DEG = 180 / Math.PI;
 
-const children = [];
-let passed = 0, failed = 0;
-
-function check(ok, what, detail) {
-  if (ok) {
-    ++passed;
-    console.log('ok      ' + what);
-  } else {
-    ++failed;
-    console.log('FAILED  ' + what + (detail ? ': ' + detail : ''));
-  }
-  return ok;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Starts a program and resolves with the first line of its standard output
-// that matches `ready`.
-function startProgram(file, argv, ready, name) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(file, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
-    children.push(child);
-    const timer = setTimeout(() => reject(new Error(name + ' did not start')), 15000);
-    child.on('error', (e) => { clearTimeout(timer); reject(e); });
-    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(name + ' exited with ' + code)); });
-    child.stderr.on('data', (d) => process.stderr.write('[' + name + '] ' + d));
-    const lines = readline.createInterface({ input: child.stdout });
-    lines.on('line', (line) => {
-      const m = line.match(ready);
-      if (m) {
-        clearTimeout(timer);
-        resolve({ child, match: m });
-      }
-    });
-  });
-}
-
 async function viewerState(base) {
   const response = await fetch(base + 'api/state');
   return response.json();
-}
-
-async function until(probe, timeoutMs, what) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe().catch(() => null);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await sleep(100);
-  }
 }
 
 async function run() {
@@ -91,17 +43,7 @@ async function run() {
       'the start-up event');
   }
 
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarn-view-chromium-'));
-  const browser = spawn(chromiumPath, [
-    '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--user-data-dir=' + profile, '--remote-debugging-pipe',
-    // Software WebGL for the trusted local page, since there is no GPU.
-    '--enable-unsafe-swiftshader', '--hide-scrollbars', '--mute-audio', 'about:blank',
-  ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-  children.push(browser);
-  browser.stderr.on('data', () => {});
-  const pipe = new DevToolsPipe(browser.stdio[3], browser.stdio[4]);
+  const { pipe, close } = launchBrowser(chromiumPath);
 
   try {
     const page = await Page.open(pipe);
@@ -109,12 +51,8 @@ async function run() {
     const errors = [];
     page.onEvent((method, p) => {
       if (method === 'Network.requestWillBeSent') requests.push(p.request.url);
-      if (method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
-        errors.push('console: ' + p.args.map((a) => a.value || a.description).join(' '));
-      if (method === 'Runtime.exceptionThrown')
-        errors.push('exception: ' + (p.exceptionDetails.exception || {}).description);
-      if (method === 'Log.entryAdded' && p.entry.level === 'error') errors.push('log: ' + p.entry.text);
     });
+    collectErrors(page, errors);
     for (const domain of ['Network', 'Runtime', 'Log', 'Page']) await page.send(domain + '.enable');
     await page.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 1, mobile: false });
     const loaded = page.waitForEvent('Page.loadEventFired', 20000);
@@ -210,15 +148,7 @@ async function run() {
       foreign.length ? foreign.join(', ') : requests.length + ' requests');
     check(errors.length === 0, 'no console errors', errors.join(' | '));
   } finally {
-    // The profile can go once the browser has exited and stopped writing it.
-    const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.once('exit', r)));
-    await pipe.send('Browser.close', {}, undefined, 5000).catch(() => browser.kill('SIGTERM'));
-    await Promise.race([exited, sleep(10000)]);
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-    } catch (e) {
-      console.log('note: could not remove ' + profile + ': ' + e.message);
-    }
+    await close();
   }
 
   const screenshot = path.join(out, 'zarn-view.png');
@@ -227,19 +157,4 @@ async function run() {
   console.log('screenshot: ' + screenshot);
 }
 
-async function stopChildren() {
-  for (const child of children.reverse()) {
-    if (child.exitCode !== null || child.signalCode !== null) continue;
-    child.kill('SIGTERM');
-    const exited = await Promise.race([new Promise((r) => child.once('exit', () => r(true))), sleep(5000)]);
-    if (!exited) child.kill('SIGKILL');
-  }
-}
-
-const watchdog = setTimeout(() => { console.log('FAILED  the test did not finish in 180 s'); process.exit(1); }, 180000);
-run().catch((e) => check(false, 'browser test ran to the end', e.message)).finally(async () => {
-  await stopChildren();
-  clearTimeout(watchdog);
-  console.log(passed + ' passed, ' + failed + ' failed');
-  process.exit(failed === 0 && passed > 0 ? 0 : 1);
-});
+runTest(run, 180000);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs browser_test.mjs when Debian's Chromium and Node.js are there (the test
+# Runs browser_test.mjs (or the script named by --script NAME) when Debian's Chromium and Node.js are there (the test
 # command, scripts/test.sh, installs them when missing); otherwise says why and
 # exits 77, which CTest reports as skipped.
 set -u
@@ -13,4 +13,9 @@ if ! command -v node >/dev/null 2>&1; then
   echo "view browser test skipped: no Node.js to drive the browser (install Debian's nodejs)"
   exit 77
 fi
-exec node "$here/browser_test.mjs" "$@" --chromium "$chromium"
+script=browser_test.mjs
+if [ "${1:-}" = "--script" ]; then
+  script=$2
+  shift 2
+fi
+exec node "$here/$script" "$@" --chromium "$chromium"

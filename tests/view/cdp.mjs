@@ -77,15 +77,16 @@ export class DevToolsPipe {
 
 // One page (tab) of the browser, with its session.
 export class Page {
-  constructor(pipe, sessionId) {
+  constructor(pipe, sessionId, targetId) {
     this.pipe = pipe;
     this.sessionId = sessionId;
+    this.targetId = targetId;
   }
 
   static async open(pipe) {
     const { targetId } = await pipe.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await pipe.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(pipe, sessionId);
+    return new Page(pipe, sessionId, targetId);
   }
 
   send(method, params = {}, timeoutMs = 30000) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "zarnctl_harness.h"
+#include "started_arm.h"
 
 using namespace ctltest;
 
@@ -36,40 +36,7 @@ const char* kJointFile = "0.1,-0.2,1.3,-0.1,1.5,0.1\n"
                          "0.4,-0.3,1.4,-0.2,1.4,0.3\n";
 const std::vector<double> kJointFileLast{0.4, -0.3, 1.4, -0.2, 1.4, 0.3};
 
-class ZarnctlTrack : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/zarnctl-track-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_TRUE(sim.ready());
-        ASSERT_EQ(run({"startup"}).status, 0);
-    }
-    void TearDown() override
-    {
-        for (const auto& f : files_) std::remove(f.c_str());
-        ::rmdir(dir_.c_str());
-    }
-    std::string file(const std::string& name, const std::string& text)
-    {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        files_.push_back(path);
-        return path;
-    }
-    Result run(const std::vector<std::string>& args) { return zarnctl(sim.at(args)); }
-    std::vector<double> joints()
-    {
-        const Result r = run({"--json", "status"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.json()["joints"]["rad"].get<std::vector<double>>();
-    }
-
-    Simulator sim;
-    std::string dir_;
-    std::vector<std::string> files_;
-};
+using ZarnctlTrack = StartedArm;
 
 TEST_F(ZarnctlTrack, PoseFileRunsWithProgressInTheFilesNumbering)
 {

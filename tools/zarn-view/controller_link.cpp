@@ -17,12 +17,6 @@ namespace {
 constexpr int kSilentPollsTolerated = 3;
 constexpr int kRetryMs = 1000;
 
-std::int64_t wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 std::vector<IoPoint> pointsOfType(const std::vector<zr::RobotIoDesc>& descs, zr::RobotIoType type)
 {
     std::vector<IoPoint> points;
@@ -79,7 +73,14 @@ void ControllerLink::stop()
     if (connected_) {
         robot_.robotServiceLogout();
         connected_ = false;
+        linkUp_.store(false);
     }
+}
+
+int ControllerLink::withSession(const std::function<int(ServiceInterface&)>& call)
+{
+    std::lock_guard<std::mutex> session(sessionMutex_);
+    return connected_ ? call(robot_) : zr::ErrCode_SocketDisconnect;
 }
 
 std::string ControllerLink::errorText(int code)
@@ -183,6 +184,7 @@ bool ControllerLink::login()
             robot_.robotServiceLogout();
         } else {
             connected_ = true;
+            linkUp_.store(true);
         }
     }
     if (rc != 0) {
@@ -257,6 +259,7 @@ void ControllerLink::dropConnection(const std::string& why)
         std::lock_guard<std::mutex> session(sessionMutex_);
         robot_.robotServiceLogout();
         connected_ = false;
+        linkUp_.store(false);
     }
     live_.setLink(false, why);
     report(why);

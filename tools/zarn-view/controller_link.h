@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +36,15 @@ public:
     // own reason when it refused the request.
     std::string resultText(int code);
 
+    // A short call of the facade while logged in, never during a login or
+    // logout; 10004 when not connected. Not from a library callback.
+    int withSession(const std::function<int(ServiceInterface&)>& call);
+    // The facade itself, for blocking moves that must not hold a login or
+    // logout back: a logout ends them with 10004.
+    ServiceInterface& facade() { return robot_; }
+    // Logged in and not known to be lost; from any thread.
+    bool linkUp() const { return linkUp_.load() && !lostReported_.load(); }
+
 private:
     // Library callbacks: they run on the library's receive and event
     // threads, so they only copy into the live state and return.
@@ -61,7 +71,8 @@ private:
     std::atomic<bool> lostReported_{false};
 
     std::mutex sessionMutex_;  // login and logout against move control
-    bool connected_ = false;   // link thread only
+    bool connected_ = false;   // written under sessionMutex_
+    std::atomic<bool> linkUp_{false};
     int silentPolls_ = 0;      // consecutive polls without an answer
     std::string lastReport_;
 

@@ -350,6 +350,7 @@ void PageServer::addRoutes()
         const int code = control_(command, text);
         sendJson(res, 200, {{"command", command}, {"code", code}, {"text", text}});
     });
+    addPendantRoutes();
 }
 
 }  // namespace zarnview

@@ -17,6 +17,8 @@ struct Response;
 
 namespace zarnview {
 
+struct Pendant;
+
 // The three.js files the page loads, read once at start.
 struct ThreeFiles {
     std::string three;
@@ -40,11 +42,15 @@ public:
 
     // Binds the listening socket; the port (a free one for port 0), or -1.
     int bind(std::string& error);
+    // The teach pendant's jogging, program and control holder (with
+    // --allow-control); before start().
+    void attachPendant(Pendant* pendant);
     void start();
     void stop();
 
 private:
     void addRoutes();
+    void addPendantRoutes();  // pendant_routes.cpp
     bool hostAllowed(const std::string& host) const;
     // Before any route: the Host check, the announced address's token, and
     // the token for viewing where one is asked for. True when it answered.
@@ -64,6 +70,7 @@ private:
     StateFeed& feed_;
     const ThreeFiles three_;
     const ControlHandler control_;
+    Pendant* pendant_ = nullptr;
     std::unique_ptr<httplib::Server> server_;
     int port_ = -1;
     std::thread thread_;

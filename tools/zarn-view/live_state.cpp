@@ -1,8 +1,15 @@
 #include "live_state.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zarnview {
+
+std::int64_t wallClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 std::uint64_t LiveState::update(ViewState& into) const
 {

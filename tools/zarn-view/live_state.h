@@ -12,6 +12,9 @@
 
 namespace zarnview {
 
+// Milliseconds since the epoch, as the page shows times.
+std::int64_t wallClockMs();
+
 struct EventRecord {
     std::int64_t timeMs = 0;  // wall clock, milliseconds since the epoch
     int type = 0;

@@ -1,6 +1,7 @@
 // zarn-view: a live 3D view of the arm in the browser. It logs in through the
 // library like any application and serves a page that follows the arm.
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "http_server.h"
 #include "live_state.h"
 #include "options.h"
+#include "pendant.h"
 #include "state_feed.h"
 
 namespace {
@@ -81,12 +83,24 @@ void warnBeyondLoopback(const zarnview::Options& options)
     if (options.allowControl)
         std::fprintf(stderr,
                      "zarn-view: warning: serving control on %s, beyond this machine: whoever has the address "
-                     "with its token can pause and stop the arm; an SSH tunnel to a view on loopback is safer "
+                     "with its token can move, pause and stop the arm; an SSH tunnel to a view on loopback is safer "
                      "(see docs/zarn-view.md)\n",
                      options.listenHost.c_str());
     else
         std::fprintf(stderr, "zarn-view: warning: serving on %s, beyond this machine: whoever reaches it sees the arm%s\n",
                      options.listenHost.c_str(), options.tokenForViewing ? " with the address's token" : "");
+}
+
+bool loadProgram(zarnview::ProgramControl& program, const std::string& path)
+{
+    std::string error;
+    try {
+        if (program.load(zarnprogram::programToJson(zarnprogram::loadProgramFile(path)), error)) return true;
+    } catch (const zarnprogram::ProgramError& e) {
+        error = e.what();
+    }
+    std::fprintf(stderr, "zarn-view: --program %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace
@@ -132,6 +146,21 @@ int main(int argc, char** argv)
     ControllerLink link(options, live);
     PageServer server(options, feed, std::move(three), options.allowControl ? controlHandler(link) : ControlHandler());
 
+    // The teach pendant, only with --allow-control.
+    std::unique_ptr<ControlOwner> owner;
+    std::unique_ptr<JogControl> jog;
+    std::unique_ptr<ProgramControl> program;
+    std::unique_ptr<Pendant> pendant;
+    if (options.allowControl) {
+        owner = std::make_unique<ControlOwner>();
+        jog = std::make_unique<JogControl>(link, options.tool);
+        program = std::make_unique<ProgramControl>(link, live);
+        if (!options.programFile.empty() && !loadProgram(*program, options.programFile))
+            return 2;
+        pendant.reset(new Pendant{*owner, *jog, *program});
+        server.attachPendant(pendant.get());
+    }
+
     const int port = server.bind(error);
     if (port < 0) {
         std::fprintf(stderr, "zarn-view: %s\n", error.c_str());
@@ -147,6 +176,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     waitForStopSignal();
+    // The arm at rest while the link is still there.
+    if (pendant) {
+        program->stop();
+        jog->stop("zarn-view stopped");
+    }
     // The link first, so that no callback writes while the rest goes down;
     // then the feed, which releases every streamed page; then the server.
     link.stop();

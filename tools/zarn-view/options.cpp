@@ -74,7 +74,8 @@ bool takesValue(const std::string& name)
 {
     return name == "--host" || name == "--port" || name == "--user" || name == "--password" ||
            name == "--listen" || name == "--tool" || name == "--max-rate" || name == "--poll-ms" ||
-           name == "--trail-seconds" || name == "--three-dir" || name == "--token-file";
+           name == "--trail-seconds" || name == "--three-dir" || name == "--token-file" ||
+           name == "--program";
 }
 
 }  // namespace
@@ -119,9 +120,13 @@ const char* usageText()
            "  --listen ADDR:PORT   where the page is served (default 127.0.0.1:8080; PORT 0\n"
            "                       picks a free port). Only loopback unless another address\n"
            "                       is given here.\n"
-           "  --allow-control      add pause, continue and stop buttons to the page. Beyond\n"
-           "                       loopback, control then needs the access token that the\n"
+           "  --allow-control      make the page a teach pendant: pause, continue and stop,\n"
+           "                       hold-to-run jogging, a program of steps and its runs\n"
+           "                       (one controlling page at a time). Beyond loopback,\n"
+           "                       control then needs the access token that the\n"
            "                       announced address carries (http://ADDR:PORT/?token=...)\n"
+           "  --program FILE       the pendant's program at start (JSON, as the page saves it;\n"
+           "                       needs --allow-control)\n"
            "  --token-file FILE    take the access token from FILE (at least 32 characters of\n"
            "                       A-Z a-z 0-9 - . _ ~; refused unless only its owner may read\n"
            "                       it) instead of making a new one at each start\n"
@@ -199,12 +204,18 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error)
             ok = parseInt(value, 50, 10000, options.pollMs);
         else if (name == "--trail-seconds")
             ok = parseDouble(value, options.trailSeconds) && options.trailSeconds >= 0 && options.trailSeconds <= 60;
+        else if (name == "--program")
+            ok = !(options.programFile = value).empty();
         else
             ok = !(options.threeDir = value).empty();
         if (!ok) {
             error = "invalid value for " + name + ": " + value;
             return false;
         }
+    }
+    if (!options.programFile.empty() && !options.allowControl) {
+        error = "--program needs --allow-control";
+        return false;
     }
     return true;
 }

@@ -20,6 +20,7 @@ struct Options {
     int pollMs = 250;             // state, diagnosis and IO queries
     double trailSeconds = 5;      // how long the tool point's path stays drawn
     std::string threeDir;         // where three.min.js and OrbitControls.js live
+    std::string programFile;      // the pendant's program at start (needs allowControl)
     bool verbose = false;         // library log lines of warning level and above
     bool help = false;
 };

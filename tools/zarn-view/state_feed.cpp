@@ -2,16 +2,6 @@
 
 namespace zarnview {
 
-namespace {
-
-std::int64_t wallClockMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 StateFeed::StateFeed(LiveState& live, const PageConfig& config)
     : live_(live),
       config_(config),

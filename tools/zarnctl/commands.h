@@ -47,6 +47,8 @@ void addKinematicsCommands(CLI::App& app, Registry& registry);  // fk, ik
 void addStreamCommands(CLI::App& app, Registry& registry);      // events, watch
 void addParamsCommands(CLI::App& app, Registry& registry);      // params
 void addTrackCommands(CLI::App& app, Registry& registry);       // track run, upload, start, stop, clear
+void addProgramCommands(CLI::App& app, Registry& registry);     // program run
+void addRecordCommands(CLI::App& app, Registry& registry);      // record
 
 }  // namespace zarnctl
 

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
     addStreamCommands(app, registry);
     addParamsCommands(app, registry);
     addTrackCommands(app, registry);
+    addProgramCommands(app, registry);
+    addRecordCommands(app, registry);
 
     try {
         app.parse(argc, argv);

@@ -49,6 +49,8 @@
     if (view.scene) view.scene.setModel(m);
     document.getElementById('controls').hidden = !m.allowControl;
     document.getElementById('readonly').hidden = !!m.allowControl;
+    if (m.allowControl) ZarnPendant.enable(view);
+    ZarnPendant.modelChanged();
   }
 
   function onState(s) {

@@ -11,6 +11,8 @@ const ZarnScene = (function () {
     base: 0x56606b,
     tool: 0xffd23f,
     trail: 0x35c4e0,
+    ghost: 0x7fd1ff,
+    path: 0xc08cff,
   };
 
   // Joint positions and axes of the arm for joint angles q (radians), in the
@@ -68,23 +70,27 @@ const ZarnScene = (function () {
     const baseAxes = new THREE.AxesHelper(0.25);
     scene.add(baseAxes);
 
-    const linkMaterial = new THREE.MeshLambertMaterial({ color: COLORS.link });
-    const jointMaterial = new THREE.MeshLambertMaterial({ color: COLORS.joint });
-    const baseMaterial = new THREE.MeshLambertMaterial({ color: COLORS.base });
+    // An arm of cylinders: the live one, and a see-through ghost at the
+    // selected program step's target.
     const unitCylinder = new THREE.CylinderGeometry(1, 1, 1, 24);
-
-    const armGroup = new THREE.Group();
-    scene.add(armGroup);
-    const base = new THREE.Mesh(unitCylinder, baseMaterial);
-    armGroup.add(base);
-    const links = [];
-    const jointMeshes = [];
-    for (let i = 0; i < 6; ++i) {
-      links.push(new THREE.Mesh(unitCylinder, linkMaterial));
-      jointMeshes.push(new THREE.Mesh(unitCylinder, jointMaterial));
+    function buildArm(ghost) {
+      const material = (color) => new THREE.MeshLambertMaterial(ghost
+        ? { color: COLORS.ghost, transparent: true, opacity: 0.3, depthWrite: false }
+        : { color: color });
+      const group = new THREE.Group();
+      const arm = { group: group, base: new THREE.Mesh(unitCylinder, material(COLORS.base)), links: [], joints: [] };
+      const linkMaterial = material(COLORS.link), jointMaterial = material(COLORS.joint);
+      for (let i = 0; i < 6; ++i) {
+        arm.links.push(new THREE.Mesh(unitCylinder, linkMaterial));
+        arm.joints.push(new THREE.Mesh(unitCylinder, jointMaterial));
+      }
+      [arm.base].concat(arm.links, arm.joints).forEach((mesh) => group.add(mesh));
+      group.visible = false;
+      scene.add(group);
+      return arm;
     }
-    links.concat(jointMeshes).forEach((mesh) => armGroup.add(mesh));
-    armGroup.visible = false;
+    const live = buildArm(false);
+    const ghost = buildArm(true);
 
     const flangeAxes = new THREE.AxesHelper(0.12);
     flangeAxes.visible = false;
@@ -133,31 +139,68 @@ const ZarnScene = (function () {
       needsRender = true;
     }
 
+    // Places an arm's cylinders for joint angles q; its points, base to flange.
+    function poseArm(arm, q) {
+      const model = armPoints(dh, q);
+      const p = model.points;
+      placeCylinder(arm.base, new THREE.Vector3(0, 0, 0), new THREE.Vector3(0, 0, dh.D1 * 0.55), radius * 1.5);
+      const widths = [0.9, 0.9, 0.8, 0.7, 0.6, 0.5];
+      for (let i = 0; i < 6; ++i) placeCylinder(arm.links[i], p[i], p[i + 1], radius * widths[i]);
+      // Joint i turns about axes[i]; draw it as a short drum centred on its point.
+      const centres = [new THREE.Vector3(0, 0, dh.D1 * 0.6), p[2], p[3], p[4], p[5], p[6]];
+      for (let i = 0; i < 6; ++i) {
+        const axis = model.axes[i];
+        const half = radius * (i < 3 ? 1.2 : 0.9);
+        const from = centres[i].clone().addScaledVector(axis, -half);
+        const to = centres[i].clone().addScaledVector(axis, half);
+        placeCylinder(arm.joints[i], from, to, radius * (i < 3 ? 1.15 : 0.85));
+      }
+      return p;
+    }
+
+    // The ghost arm at joint angles q, or none.
+    function setGhost(q) {
+      ghost.group.visible = !!(dh && q);
+      if (ghost.group.visible) poseArm(ghost, q);
+      needsRender = true;
+    }
+
+    // The program's path through its move targets: joint moves as the flange
+    // follows interpolated joints, line moves straight.
+    const pathCapacity = 4096;
+    const pathPositions = new Float32Array(pathCapacity * 3);
+    const pathGeometry = new THREE.BufferGeometry();
+    pathGeometry.setAttribute('position', new THREE.BufferAttribute(pathPositions, 3));
+    pathGeometry.setDrawRange(0, 0);
+    const pathLine = new THREE.Line(pathGeometry, new THREE.LineDashedMaterial({ color: COLORS.path, dashSize: 0.02, gapSize: 0.01 }));
+    pathLine.frustumCulled = false;
+    scene.add(pathLine);
+    function setPath(moves) {
+      const points = [];
+      let previous = null;
+      if (dh) {
+        moves.forEach((m) => {
+          const samples = previous && m.kind === 'joint' ? 16 : 1;
+          for (let k = 1; k <= samples; ++k) {
+            const q = previous ? previous.map((v, i) => v + (m.target[i] - v) * k / samples) : m.target;
+            points.push(armPoints(dh, q).points[6]);
+          }
+          previous = m.target;
+        });
+      }
+      const n = Math.min(points.length, pathCapacity);
+      for (let i = 0; i < n; ++i) points[i].toArray(pathPositions, 3 * i);
+      pathGeometry.setDrawRange(0, n);
+      pathGeometry.attributes.position.needsUpdate = true;
+      pathLine.computeLineDistances();
+      needsRender = true;
+    }
+
     // Poses the arm; returns the tool point in the base frame (or null).
     function setPose(joints, flange, tool, trailSeconds, timeMs) {
       let toolAt = null;
-      if (dh && joints) {
-        const arm = armPoints(dh, joints);
-        const p = arm.points;
-        placeCylinder(base, new THREE.Vector3(0, 0, 0), new THREE.Vector3(0, 0, dh.D1 * 0.55), radius * 1.5);
-        placeCylinder(links[0], p[0], p[1], radius * 0.9);
-        placeCylinder(links[1], p[1], p[2], radius * 0.9);
-        placeCylinder(links[2], p[2], p[3], radius * 0.8);
-        placeCylinder(links[3], p[3], p[4], radius * 0.7);
-        placeCylinder(links[4], p[4], p[5], radius * 0.6);
-        placeCylinder(links[5], p[5], p[6], radius * 0.5);
-        // Joint i turns about axes[i]; draw it as a short drum centred on its point.
-        const centres = [new THREE.Vector3(0, 0, dh.D1 * 0.6), p[2], p[3], p[4], p[5], p[6]];
-        for (let i = 0; i < 6; ++i) {
-          const axis = arm.axes[i];
-          const half = radius * (i < 3 ? 1.2 : 0.9);
-          const from = centres[i].clone().addScaledVector(axis, -half);
-          const to = centres[i].clone().addScaledVector(axis, half);
-          placeCylinder(jointMeshes[i], from, to, radius * (i < 3 ? 1.15 : 0.85));
-        }
-        armPointsNow = p;
-      }
-      armGroup.visible = !!(dh && joints);
+      if (dh && joints) armPointsNow = poseArm(live, joints);
+      live.group.visible = !!(dh && joints);
       if (flange) {
         flangeAxes.visible = true;
         flangeAxes.position.set(flange.pos[0], flange.pos[1], flange.pos[2]);
@@ -226,6 +269,9 @@ const ZarnScene = (function () {
     return {
       setModel: setModel,
       setPose: setPose,
+      setGhost: setGhost,
+      setPath: setPath,
+      ghostVisible: () => ghost.group.visible,
       projectedJoints: projectedJoints,
       // The flange as drawn from the DH lengths, to set against the reported one.
       modelFlange: () => (armPointsNow ? armPointsNow[6].toArray() : null),
