@@ -14,4 +14,7 @@ install_missing test.sh chromium nodejs ||
   echo "test.sh: could not install chromium and nodejs; the browser test will be skipped"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# Twice as many tests as cores at a time: most of a test's time is spent
+# waiting on the loopback link, the simulator and timers, not computing (tests
+# that measure CPU time run alone).
+ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600
