@@ -8,8 +8,15 @@
 // the arm trails the file by a few poses, so sample seams densely.
 //
 //   posefile_track [host] [port] [pose file]
-//   defaults: 127.0.0.1 8899 examples/data/weld_seam.txt
+//   defaults: 127.0.0.1 8899, and the bundled seam: examples/data/weld_seam.txt
+//   from the working folder, else data/weld_seam.txt beside the program.
+//
+// The file is read and solved before the arm is started, so that a missing or
+// broken file leaves the arm as it was.
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "examplesupport.h"
@@ -48,22 +55,45 @@ bool slowWeldingSpeeds(ServiceInterface& robot)
     return report(robot, "seam acceleration", robot.robotServiceSetGlobalMoveEndMaxLineAcc(0.2)) && ok;
 }
 
-bool runSeam(ServiceInterface& robot, const char* path)
-{
-    ToolInEndDesc tool = torch();
-    JointParam current;
-    if (!report(robot, "joint angles", robot.robotServiceGetJointAngleInfo(current))) return false;
-
+struct Seam {
     std::vector<ServiceInterface::FlangeAndToolInfo> poses;
     std::vector<int> pieces;
-    if (!report(robot, "read the pose file", robot.sorvikRoadPointHandle(path, current.jointPos, tool, poses, pieces)))
-        return false;
-    std::printf("  %zu poses, cut at lines:", poses.size());
-    for (int index : pieces) std::printf(" %d", index + 1);
-    std::printf("\n");
+};
 
+// The bundled seam: from the working folder (the repository's root), else beside the program.
+std::string bundledSeam()
+{
+    const std::string fromRoot = "examples/data/weld_seam.txt";
+    if (access(fromRoot.c_str(), R_OK) == 0) return fromRoot;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return fromRoot;
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir.erase(dir.rfind('/') + 1);
+    return dir + "data/weld_seam.txt";
+}
+
+// Reads and solves the whole file from where the arm stands; nothing moves.
+bool checkSeam(ServiceInterface& robot, const std::string& path, ToolInEndDesc& tool, Seam& seam)
+{
+    std::printf("pose file %s\n", path.c_str());
+    JointParam current;
+    if (!report(robot, "joint angles", robot.robotServiceGetJointAngleInfo(current))) return false;
+    if (!report(robot, "read the pose file",
+                robot.sorvikRoadPointHandle(path.c_str(), current.jointPos, tool, seam.poses, seam.pieces)))
+        return false;
+    std::printf("  %zu poses, cut at lines:", seam.poses.size());
+    for (int index : seam.pieces) std::printf(" %d", index + 1);
+    std::printf("\n");
+    return true;
+}
+
+bool runSeam(ServiceInterface& robot, const std::string& path, ToolInEndDesc& tool, const Seam& seam)
+{
+    JointParam current;
+    if (!report(robot, "joint angles", robot.robotServiceGetJointAngleInfo(current))) return false;
     robot.robotServiceRegisterMovepStepNumNotifyCallback(onProgress, nullptr);
-    const bool ok = report(robot, "weld the seam (blocking)", robot.moveSorvikTrack(path, current.jointPos, tool));
+    const bool ok = report(robot, "weld the seam (blocking)", robot.moveSorvikTrack(path.c_str(), current.jointPos, tool));
     robot.robotServiceRegisterMovepStepNumNotifyCallback(nullptr, nullptr);
 
     wayPoint_S at;
@@ -71,9 +101,9 @@ bool runSeam(ServiceInterface& robot, const char* path)
         Pos tip;
         Ori orientation;
         robot.baseToBaseAdditionalTool(at.cartPos, at.orientation, tool, tip, orientation);
+        const Pos& end = seam.poses.back().toolPosition;
         std::printf("  torch tip at (%.1f, %.1f, %.1f) mm; the file ends at (%.1f, %.1f, %.1f) mm\n", tip.x * 1000,
-                    tip.y * 1000, tip.z * 1000, poses.back().toolPosition.x * 1000,
-                    poses.back().toolPosition.y * 1000, poses.back().toolPosition.z * 1000);
+                    tip.y * 1000, tip.z * 1000, end.x * 1000, end.y * 1000, end.z * 1000);
     }
     return ok;
 }
@@ -82,12 +112,18 @@ bool runSeam(ServiceInterface& robot, const char* path)
 
 int main(int argc, char** argv)
 {
-    const char* path = argc > 3 ? argv[3] : "examples/data/weld_seam.txt";
+    const std::string path = argc > 3 ? argv[3] : bundledSeam();
+    ToolInEndDesc tool = torch();
     ServiceInterface robot;
     example::printErrorLogs(robot);
     example::printRobotEvents(robot);
     if (!example::connectFromArgs(robot, argc, argv)) return 1;
-    bool ok = example::startUp(robot) && slowWeldingSpeeds(robot) && runSeam(robot, path);
+    Seam seam;
+    if (!checkSeam(robot, path, tool, seam)) {
+        report(robot, "logout", robot.robotServiceLogout());
+        return 1;
+    }
+    bool ok = example::startUp(robot) && slowWeldingSpeeds(robot) && runSeam(robot, path, tool, seam);
     ok = report(robot, "shutdown (waiting)", robot.robotServiceRobotShutdown(true)) && ok;
     report(robot, "logout", robot.robotServiceLogout());
     return ok ? 0 : 1;

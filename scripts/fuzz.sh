@@ -184,14 +184,11 @@ seed_corpus() {
   return 0
 }
 
-status=0
-for target in "${TARGETS[@]}"; do
-  work="$work_root/$target"
-  binary="$work/${target}_fuzz"
-  corpus="$work/corpus"
-  mkdir -p "$corpus" "$work/artifacts"
-  build_target "$target" "$binary"
-  seed_corpus "$target" "$corpus"
+# Runs one built target for the bounded time or count; a crash leaves
+# $work_root/<target>/failed behind.
+fuzz_target() {
+  local target=$1 work="$work_root/$1" rc=0 start limit extra execs
+  local binary="$work/${target}_fuzz" corpus="$work/corpus"
   if [ "$mode" = runs ]; then
     limit=(-runs="$amount")
     echo "fuzz.sh: $target for $amount executions (progress in $work/fuzz.log)"
@@ -204,7 +201,6 @@ for target in "${TARGETS[@]}"; do
   # after nearly every input. Leaks are still checked when the run ends.
   extra=()
   [ "$target" = frame_receive ] && extra=(-detect_leaks=0)
-  rc=0
   start=$(date +%s)
   # New inputs go to the work corpus; the kept regressions are read as well.
   "$binary" "${limit[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
@@ -212,11 +208,30 @@ for target in "${TARGETS[@]}"; do
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$work/fuzz.log"
     echo "fuzz.sh: $target failed (status $rc); crashing inputs are in $work/artifacts/"
-    status=$rc
-    continue
+    echo "$rc" >"$work/failed"
+    return
   fi
   execs=$(grep -E '^stat::number_of_executed_units' "$work/fuzz.log" | awk '{print $2}')
   echo "fuzz.sh: $target clean: ${execs:-?} executions in $(($(date +%s) - start)) s," \
     "$(grep -E '^stat::peak_rss_mb' "$work/fuzz.log" | awk '{print $2}') MB peak, corpus $(ls "$corpus" | wc -l) inputs"
+}
+
+# Every target is built first (they share their objects), then the fuzzers run
+# as many at a time as there are cores: each one runs on a single core.
+for target in "${TARGETS[@]}"; do
+  work="$work_root/$target"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  rm -f "$work/failed"
+  build_target "$target" "$work/${target}_fuzz"
+  seed_corpus "$target" "$work/corpus"
+done
+for target in "${TARGETS[@]}"; do
+  while [ "$(jobs -pr | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  fuzz_target "$target" &
+done
+wait
+status=0
+for target in "${TARGETS[@]}"; do
+  [ -e "$work_root/$target/failed" ] && status=$(cat "$work_root/$target/failed")
 done
 exit "$status"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: set up and build, start the controller simulator on loopback,
+# The main job: set up and build what it runs, start the controller simulator on loopback,
 # run the quick-start application against it, stop the simulator.
 # Usage: scripts/quickstart.sh [build-dir]
 #        scripts/quickstart.sh --view [build-dir]   the live browser view instead (scripts/view.sh)
@@ -11,7 +11,9 @@ if [ "${1:-}" = "--view" ]; then
   exec bash "$root/scripts/view.sh" "$@"
 fi
 build=${1:-"$root/build"}
-"$root/scripts/setup.sh" "$build" >/dev/null
+# Only what runs here: the library, the simulator and the example (the test
+# command, scripts/test.sh, builds everything else).
+ZARN_SETUP_TARGETS="zarnrobotcontroller zarn-controller-sim quickstart" "$root/scripts/setup.sh" "$build" >/dev/null
 
 app="$build/examples/quickstart"
 . "$root/scripts/simulator.sh"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, then configures and builds.
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+#   ZARN_SETUP_TARGETS="t1 t2"   build only these targets (and what they need) instead of everything
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
@@ -19,4 +20,5 @@ install_missing setup "${packages[@]}"
 cmake -S "$root" -B "$build" "$@" >/dev/null
 # scripts/docs.sh needs a configured tree only.
 [ -n "${ZARN_SETUP_CONFIGURE_ONLY:-}" ] && exit 0
-cmake --build "$build" -j "$(nproc)"
+read -r -a targets <<<"${ZARN_SETUP_TARGETS:-}"
+cmake --build "$build" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}

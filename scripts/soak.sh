@@ -18,5 +18,7 @@ export ZARN_SOAK_REQUESTS=${ZARN_SOAK_REQUESTS:-100000}
 export ZARN_SOAK_CYCLES=${ZARN_SOAK_CYCLES:-1000}
 export ZARN_SOAK_FACADES=${ZARN_SOAK_FACADES:-1000}
 export ZARN_STRESS_REQUESTS=${ZARN_STRESS_REQUESTS:-10000}
+# The two files' own programs (built on request; the suite has them in reliability_tests).
+cmake --build "$build" -j "$(nproc)" --target reliability_stress_test reliability_soak_test >/dev/null
 "$build/tests/reliability_stress_test"
 "$build/tests/reliability_soak_test"

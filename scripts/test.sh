@@ -17,4 +17,7 @@ install_missing test.sh iproute2 ||
   echo "test.sh: could not install iproute2; the view's remote-access test will be skipped"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# Twice as many tests as cores at a time: most of a test's time is spent
+# waiting on the loopback link, the simulator and timers, not computing (tests
+# that measure CPU time run alone).
+ctest --output-on-failure -j "$(($(nproc) * 2))" --timeout 600

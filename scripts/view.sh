@@ -15,7 +15,8 @@ if [ "${1:-}" = "--pendant" ]; then
 fi
 build=${1:-"$root/build"}
 listen=${ZARN_VIEW_LISTEN:-127.0.0.1:8080}
-"$root/scripts/setup.sh" "$build" >/dev/null
+# Only what runs here (scripts/test.sh builds everything).
+ZARN_SETUP_TARGETS="zarn-controller-sim zarn-view demo_motion" "$root/scripts/setup.sh" "$build" >/dev/null
 
 sim="$build/tools/controller-sim/zarn-controller-sim"
 view="$build/tools/zarn-view/zarn-view"

@@ -60,7 +60,7 @@ bool connectFromArgs(ServiceInterface& robot, int argc, char** argv)
     RobotType type;
     RobotDhPara dh;
     if (!report(robot, "login", robot.robotServiceLogin(host, port, "user", "123456", type, dh))) return false;
-    std::printf("  robot type %d, DH a2 %.4f a3 %.4f d1 %.4f d2 %.4f d5 %.4f d6 %.4f\n", static_cast<int>(type), dh.A3,
+    std::printf("  robot type %d, DH A3 %.4f A4 %.4f D1 %.4f D2 %.4f D5 %.4f D6 %.4f\n", static_cast<int>(type), dh.A3,
                 dh.A4, dh.D1, dh.D2, dh.D5, dh.D6);
     return true;
 }

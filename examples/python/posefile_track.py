@@ -6,7 +6,7 @@ smooths them, cuts the seam where it turns back, moves to the first pose and
 runs each piece as a MoveP track; the bar follows the pose the arm reached.
 
     posefile_track.py [host] [port] [pose file]
-    defaults: 127.0.0.1 8899 examples/data/weld_seam.txt
+    defaults: 127.0.0.1 8899 and the seam bundled beside the examples
 """
 
 import os
@@ -54,14 +54,16 @@ def main():
     path = sys.argv[3] if len(sys.argv) > 3 else DEFAULT_FILE
     tool = torch()
     with zarnrobot.Robot(host, port) as robot:
+        # The whole file is read and solved before the arm starts: a missing or
+        # broken file leaves the arm as it was.
+        poses, pieces = robot.track.process(path, tool=tool)
+        print(f"{len(poses)} poses, cut at lines: {' '.join(str(i + 1) for i in pieces)}")
+
         print(f"start-up -> {robot.startup()!r}")
         robot.set_joint_max_velc([0.8] * 6)
         robot.set_joint_max_acc([2.0] * 6)
         robot.set_end_max_line_velc(0.02)  # 20 mm/s along the seam
         robot.set_end_max_line_acc(0.2)
-
-        poses, pieces = robot.track.process(path, tool=tool)
-        print(f"{len(poses)} poses, cut at lines: {' '.join(str(i + 1) for i in pieces)}")
 
         bar = ProgressBar()
         try:

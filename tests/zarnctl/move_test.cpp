@@ -71,25 +71,28 @@ TEST_F(ZarnctlMove, JointMoveArrives)
 
 TEST_F(ZarnctlMove, LineMovesToAPoseAndByOffsets)
 {
-    Result r = run({"--json", "move", "line", "--pose", "0.45", "-0.12", "0.40", "3.1416", "0", "1.5708", "--speed", "0.2"});
+    // Brisk limits for every move: the test waits for each arrival, and the
+    // library's default end speed made it wait 20 s.
+    const std::vector<std::string> brisk{"--speed", "1", "--acc", "4"};
+    Result r = run({"--json", "move", "line", "--pose", "0.45", "-0.12", "0.40", "3.1416", "0", "1.5708", "--speed", "0.6", "--acc", "4"});
     ASSERT_EQ(r.status, 0) << r.err;
     Json s = status();
     EXPECT_NEAR(s["flange"]["position_m"][0].get<double>(), 0.45, 1e-4);
     EXPECT_NEAR(s["flange"]["position_m"][1].get<double>(), -0.12, 1e-4);
     EXPECT_NEAR(s["flange"]["position_m"][2].get<double>(), 0.40, 1e-4);
 
-    r = run({"move", "rel", "0", "0", "0.05"});
+    r = run(concat({"move", "rel", "0", "0", "0.05"}, brisk));
     ASSERT_EQ(r.status, 0) << r.err;
     s = status();
     EXPECT_NEAR(s["flange"]["position_m"][2].get<double>(), 0.45, 1e-4);
     EXPECT_NEAR(s["flange"]["position_m"][0].get<double>(), 0.45, 1e-4);
 
     // Along the flange's own z axis, which points down here: the flange drops.
-    r = run({"move", "rel", "0", "0", "0.03", "--frame", "end"});
+    r = run(concat({"move", "rel", "0", "0", "0.03", "--frame", "end"}, brisk));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(status()["flange"]["position_m"][2].get<double>(), 0.42, 1e-3);
 
-    r = run(concat({"move", "line", "--joints"}, kTarget));
+    r = run(concat(concat({"move", "line", "--joints"}, kTarget), brisk));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<double> q = joints(status());
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(q[i], std::stod(kTarget[i]), 1e-4);

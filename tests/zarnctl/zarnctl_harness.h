@@ -331,59 +331,101 @@ private:
 
 namespace ctltest {
 
-// Runs zarnctl with its standard output on a pseudo-terminal, as a person at
-// a terminal would; returns what the terminal received.
+// zarnctl with its standard output on a pseudo-terminal, as a person at a
+// terminal would run it; what the terminal receives is read as it comes.
+class TerminalChild {
+public:
+    explicit TerminalChild(const std::vector<std::string>& args)
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        const std::string slave = ::ptsname(master_);
+        std::vector<std::string> argv = withBinary(args);
+        std::vector<char*> cargv;
+        for (auto& a : argv) cargv.push_back(&a[0]);
+        cargv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~TerminalChild()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    TerminalChild(const TerminalChild&) = delete;
+    TerminalChild& operator=(const TerminalChild&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const std::string& out() const { return out_; }
+
+    // Reads until `needle` shows at or after offset `from`; false at the time-out.
+    bool waitForOut(const std::string& needle, Millis timeout, std::size_t from = 0)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (out_.find(needle, from) == std::string::npos) {
+            if (Clock::now() >= deadline) return false;
+            pump(50);
+        }
+        return true;
+    }
+
+    // Waits for the exit, then reads what is still buffered in the terminal;
+    // the exit status, or -1 at the time-out (the child is killed).
+    int wait(Millis timeout)
+    {
+        int result = -1;
+        const auto deadline = Clock::now() + timeout;
+        while (pid_ > 0) {
+            pump(50);
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                pid_ = -1;
+            } else if (Clock::now() >= deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+            }
+        }
+        while (pump(50)) {
+        }
+        return result;
+    }
+
+private:
+    // One read of what the terminal holds; false when nothing came within `timeoutMs`.
+    bool pump(int timeoutMs)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        out_.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string out_;
+};
+
+// Runs zarnctl on a pseudo-terminal to its end; returns what the terminal received.
 inline Result zarnctlOnTerminal(const std::vector<std::string>& args, Millis timeout = Millis(30000))
 {
     Result r;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return r;
-    const std::string slave = ::ptsname(master);
-    std::vector<std::string> argv = withBinary(args);
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(&a[0]);
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ::close(master);
-        return r;
-    }
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0) {
-            char buf[4096];
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0) r.out.append(buf, static_cast<std::size_t>(n));
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
-        }
-    }
-    // What is still buffered in the terminal.
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) break;
-        char buf[4096];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        r.out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(master);
+    TerminalChild child(args);
+    if (!child.started()) return r;
+    r.status = child.wait(timeout);
+    r.out = child.out();
     return r;
 }
 

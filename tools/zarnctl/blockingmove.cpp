@@ -1,8 +1,11 @@
 #include "blockingmove.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <unistd.h>
+
+#include "moveprogress.h"
 
 namespace zarnctl {
 
@@ -52,6 +55,8 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
 {
     Waiter waiter(ctx_.interrupts());
     const bool showProgress = progress_ && ctx_.out().terminal() && !ctx_.out().json();
+    std::unique_ptr<PauseWatch> pause;
+    if (showProgress) pause = std::make_unique<PauseWatch>(ctx_);
 
     bool done = false;  // under waiter.mutex()
     int code = 0;
@@ -88,7 +93,7 @@ int BlockingMove::run(const std::string& step, const std::function<int()>& move)
             }
         }
         if (tick_) tick_();
-        if (showProgress) ctx_.out().progress(progress_());
+        if (showProgress) ctx_.out().progress(progress_() + (pause->paused() ? "  paused" : ""));
     }
     mover.join();
     if (tick_) tick_();

@@ -40,6 +40,10 @@ void addOneCallCommand(CLI::App* parent, Registry& registry, const std::string& 
 // "move joint" for the subcommand `joint` of `move`.
 std::string commandPath(const CLI::App* command);
 
+// After a failed parse: "unknown command 'params bogus'; closest: params get,
+// params set" when the word where a command belongs names none; empty otherwise.
+std::string unknownCommand(const CLI::App& app);
+
 void addStateCommands(CLI::App& app, Registry& registry);       // status, startup, shutdown, power, brake, handshake
 void addIoCommands(CLI::App& app, Registry& registry);          // io, tool-io, tool-power
 void addMoveCommands(CLI::App& app, Registry& registry);        // move, pause, continue, stop, fast-stop

@@ -1,9 +1,9 @@
 #include "ionames.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "failure.h"
+#include "suggest.h"
 
 namespace zarnctl {
 
@@ -18,28 +18,6 @@ constexpr int kTypeCount = 11;
 
 const char* kToolDigitalNames[] = {"T_DI/O_00", "T_DI/O_01", "T_DI/O_02", "T_DI/O_03"};
 const char* kToolAnalogNames[] = {"T_AI_00", "T_AI_01"};
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::size_t editDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string validTypes()
 {
@@ -83,14 +61,9 @@ std::vector<IoPoint> ioCatalogue(ServiceInterface& robot)
 
 std::vector<std::string> closestNames(const std::vector<IoPoint>& points, const std::string& name, std::size_t count)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, index
-    const std::string wanted = upper(name);
-    for (std::size_t i = 0; i < points.size(); ++i) ranked.emplace_back(editDistance(wanted, upper(points[i].name)), i);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < ranked.size() && names.size() < count; ++i) names.push_back(points[ranked[i].second].name);
-    return names;
+    for (const auto& p : points) names.push_back(p.name);
+    return closestWords(names, name, count);
 }
 
 IoPoint findIoPoint(ServiceInterface& robot, const std::string& name)
@@ -98,9 +71,8 @@ IoPoint findIoPoint(ServiceInterface& robot, const std::string& name)
     const std::vector<IoPoint> points = ioCatalogue(robot);
     for (const auto& p : points)
         if (p.name == name) return p;
-    std::string list;
-    for (const auto& n : closestNames(points, name, 3)) list += (list.empty() ? "" : ", ") + n;
-    throw UsageError("unknown IO name '" + name + "' (names are case-sensitive); closest: " + list);
+    throw UsageError("unknown IO name '" + name + "' (names are case-sensitive); closest: " +
+                     joinWords(closestNames(points, name, 3)));
 }
 
 std::vector<int> parseIoTypes(const std::vector<std::string>& texts)

@@ -80,7 +80,8 @@ int main(int argc, char** argv)
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         out.setJson(options.json);
-        out.usage(commandPath(&app), e.what());
+        const std::string unknown = unknownCommand(app);
+        out.usage(commandPath(&app), unknown.empty() ? e.what() : unknown);
         return kExitUsage;
     }
 

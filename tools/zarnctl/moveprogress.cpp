@@ -71,4 +71,18 @@ std::string JointProgress::line(const std::string& step)
     return step + "  " + progressBar(f) + " " + std::to_string(std::lround(f * 100)) + "%";
 }
 
+PauseWatch::PauseWatch(Context& ctx) : ctx_(ctx)
+{
+    ctx_.robot().robotServiceRegisterRobotEventInfoCallback(&PauseWatch::onEvent, this);
+}
+
+PauseWatch::~PauseWatch() { ctx_.robot().robotServiceRegisterRobotEventInfoCallback(nullptr, nullptr); }
+
+void PauseWatch::onEvent(const zr::RobotEventInfo* event, void* self)
+{
+    auto* watch = static_cast<PauseWatch*>(self);
+    if (event->eventType == zr::RobotEvent_pauseDone) watch->paused_ = true;
+    if (event->eventType == zr::RobotEvent_continueDone) watch->paused_ = false;
+}
+
 }  // namespace zarnctl

@@ -4,6 +4,7 @@
 #define ZARNCTL_MOVEPROGRESS_H
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,24 @@ private:
     Joints target_;
     std::mutex mutex_;
     Joints latest_;
+};
+
+// Whether the running move stands paused, from the controller's pause-done and
+// continue-done events, whoever sent the pause (another zarnctl, a pendant).
+class PauseWatch {
+public:
+    explicit PauseWatch(Context& ctx);
+    ~PauseWatch();
+    PauseWatch(const PauseWatch&) = delete;
+    PauseWatch& operator=(const PauseWatch&) = delete;
+
+    bool paused() const { return paused_.load(); }
+
+private:
+    static void onEvent(const zarn_robot_namespace::RobotEventInfo* event, void* self);
+
+    Context& ctx_;
+    std::atomic<bool> paused_{false};
 };
 
 // The arm's joint angles now, read from the controller.

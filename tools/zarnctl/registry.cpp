@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "suggest.h"
+
 namespace zarnctl {
 
 void Registry::on(CLI::App* command, Action action)
@@ -41,6 +43,27 @@ std::string commandPath(const CLI::App* command)
         }
     }
     return path;
+}
+
+std::string unknownCommand(const CLI::App& app)
+{
+    const CLI::App* chosen = &app;
+    while (!chosen->get_subcommands().empty()) chosen = chosen->get_subcommands().front();
+    const auto subcommands = chosen->get_subcommands([](const CLI::App*) { return true; });
+    if (subcommands.empty()) return "";
+    // The words left over after the parse, in order; the first that is no option stood where a command belongs.
+    std::string word;
+    for (const std::string& arg : app.remaining(true)) {
+        if (arg.empty() || arg[0] != '-') {
+            word = arg;
+            break;
+        }
+    }
+    if (word.empty()) return "";
+    const std::string prefix = chosen == &app ? "" : commandPath(chosen) + " ";
+    std::vector<std::string> names;
+    for (const CLI::App* sub : subcommands) names.push_back(prefix + sub->get_name());
+    return "unknown command '" + prefix + word + "'; closest: " + joinWords(closestWords(names, prefix + word, 3));
 }
 
 }  // namespace zarnctl
