@@ -16,6 +16,16 @@ PRELUDE = f"""
 import sys, threading, time
 sys.path.insert(0, {os.path.join(BUILD, 'python')!r})
 import zarnrobot as z
+
+def started_robot():
+    robot = z.Robot("127.0.0.1", int(sys.argv[1]))
+    robot.login()
+    robot.startup()
+    return robot
+
+def wait_until_moving(robot):
+    while robot.joint_angles()[0] < 0.01:
+        time.sleep(0.005)
 """
 FAR = [1.5, -0.127, 1.288, -0.153, 1.571, 0.0]
 
@@ -40,12 +50,9 @@ def expect_line(proc, prefix, timeout=30):
 
 
 INTERRUPTED_MOVE = """
-    robot = z.Robot("127.0.0.1", int(sys.argv[1]))
-    robot.login()
-    robot.startup()
+    robot = started_robot()
     def announce():
-        while robot.joint_angles()[0] < 0.01:
-            time.sleep(0.005)
+        wait_until_moving(robot)
         print("moving", flush=True)
     threading.Thread(target=announce, daemon=True).start()
     try:
@@ -74,12 +81,9 @@ def test_ctrl_c_during_a_blocking_move_stops_the_arm_within_200_ms(sim):
 
 
 CLOSE_FROM_A_DAEMON_THREAD = """
-    robot = z.Robot("127.0.0.1", int(sys.argv[1]))
-    robot.login()
-    robot.startup()
+    robot = started_robot()
     def closer():
-        while robot.joint_angles()[0] < 0.01:
-            time.sleep(0.005)
+        wait_until_moving(robot)
         robot.close()
     threading.Thread(target=closer, daemon=True).start()
     try:
@@ -89,9 +93,7 @@ CLOSE_FROM_A_DAEMON_THREAD = """
 """ % (FAR,)
 
 MOVE_IN_A_DAEMON_THREAD = """
-    robot = z.Robot("127.0.0.1", int(sys.argv[1]))
-    robot.login()
-    robot.startup()
+    robot = started_robot()
     def mover():
         try:
             robot.move_joint(%r)
@@ -99,8 +101,7 @@ MOVE_IN_A_DAEMON_THREAD = """
             pass
         robot.close()
     threading.Thread(target=mover, daemon=True).start()
-    while robot.joint_angles()[0] < 0.01:
-        time.sleep(0.005)
+    wait_until_moving(robot)
     threading.Thread(target=robot.close, daemon=True).start()
     print("closed", flush=True)
 """ % (FAR,)

@@ -1,6 +1,5 @@
 """Blocking moves: arrival, a stop from another thread, pause and continue."""
 
-import threading
 import time
 
 import pytest
