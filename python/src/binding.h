@@ -8,8 +8,11 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "controllermessage.h"
+#include "gil.h"
 #include "pyserviceinterface.h"
 
 namespace zarnpy {
@@ -37,9 +40,40 @@ void bindTracks(SiClass& c);
 template <typename F>
 auto released(F&& call) -> decltype(call())
 {
-    py::gil_scoped_release release;
-    return call();
+    return withoutGil(std::forward<F>(call));
 }
+
+// One facade call that sends nothing (kinematics, motion settings, texts),
+// on a session held for the call, GIL released.
+template <typename F>
+auto localCall(PyServiceInterface& s, F&& call) -> decltype(call(std::declval<ServiceInterface&>()))
+{
+    auto session = s.session();
+    ServiceInterface& si = *session->facade;
+    return released([&] { return call(si); });
+}
+
+// One facade call that may send requests; the controller's text of this
+// thread's last request is kept for robotServiceGetLastControllerMessage.
+template <typename F>
+auto facadeCall(PyServiceInterface& s, F&& call) -> decltype(call(std::declval<ServiceInterface&>()))
+{
+    return localCall(s, [&](ServiceInterface& si) {
+        if constexpr (std::is_void_v<decltype(call(si))>) {
+            call(si);
+            noteControllerMessage(si);
+        } else {
+            auto result = call(si);
+            noteControllerMessage(si);
+            return result;
+        }
+    });
+}
+
+// One library call, written as the C++ call on the facade: ZR_CALL(s, robotServiceLogout()).
+#define ZR_CALL(self, expr) (::zarnpy::facadeCall((self), [&](ServiceInterface & si_) { return si_.expr; }))
+// The same for an operation that sends nothing: the thread's controller text stays.
+#define ZR_LOCAL(self, expr) (::zarnpy::localCall((self), [&](ServiceInterface & si_) { return si_.expr; }))
 
 // A fixed number of floats from any sequence (list, tuple, numpy array);
 // ValueError for another length, TypeError for something else.
@@ -79,9 +113,7 @@ template <typename T, typename Call>
 py::tuple readRecord(PyServiceInterface& s, Call call)
 {
     T out{};
-    auto session = s.session();
-    ServiceInterface* si = session->facade.get();
-    const int code = released([&] { return call(*si, out); });
+    const int code = facadeCall(s, [&](ServiceInterface& si) { return call(si, out); });
     return codeAnd(code, out);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "gil.h"
 #include "records.h"
 
 namespace zr = zarn_robot_namespace;
@@ -16,8 +17,7 @@ namespace {
 void joinWithoutGil(std::thread& thread)
 {
     if (PyGILState_Check()) {
-        py::gil_scoped_release release;
-        thread.join();
+        withoutGil([&] { thread.join(); });
     } else {
         thread.join();
     }
@@ -86,6 +86,11 @@ CallbackDispatcher::~CallbackDispatcher()
     }
     // Handlers still held here (stop() was never called) are Python objects:
     // release them only with the GIL, and never after the interpreter is gone.
+    // Without any, the GIL is not asked for: this may run on a thread that
+    // Python ends at exit when it asks.
+    const bool anyHandler = std::any_of(m_handlers.begin(), m_handlers.end(),
+                                        [](const Handler& h) { return h.callable || h.arg; });
+    if (!anyHandler) return;
     if (Py_IsInitialized()) {
         py::gil_scoped_acquire gil;
         for (auto& h : m_handlers) {
@@ -191,10 +196,20 @@ bool CallbackDispatcher::drain(double timeoutSeconds)
         m_queue->items.push_back(Item{Channel::Event, barrier});
     }
     m_queue->wake.notify_one();
-    py::gil_scoped_release release;
-    std::unique_lock<std::mutex> lock(barrier->mutex);
-    return barrier->reached.wait_for(lock, std::chrono::duration<double>(std::max(timeoutSeconds, 0.0)),
-                                     [&] { return barrier->done; });
+    // In slices, so that Ctrl-C ends the wait.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(timeoutSeconds, 0.0)));
+    for (;;) {
+        const bool reached = withoutGil([&] {
+            std::unique_lock<std::mutex> lock(barrier->mutex);
+            const Clock::time_point until = std::min(deadline, Clock::now() + std::chrono::milliseconds(20));
+            return barrier->reached.wait_until(lock, until, [&] { return barrier->done; });
+        });
+        if (reached) return true;
+        if (Clock::now() >= deadline) return false;
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
 }
 
 void CallbackDispatcher::stop()

@@ -1,6 +1,7 @@
 #include "logbridge.h"
 
 #include "binding.h"
+#include "gil.h"
 #include "records.h"
 
 namespace zarnpy {
@@ -86,10 +87,11 @@ unsigned long long LogBridge::dropped() const
 
 void LogBridge::flush()
 {
-    py::gil_scoped_release release;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_thread.joinable()) return;
-    m_idle.wait(lock, [this] { return (m_lines.empty() && !m_busy) || m_stopping; });
+    withoutGil([this] {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_thread.joinable()) return;
+        m_idle.wait(lock, [this] { return (m_lines.empty() && !m_busy) || m_stopping; });
+    });
 }
 
 void LogBridge::shutdown()
@@ -105,10 +107,7 @@ void LogBridge::shutdown()
     }
     m_wake.notify_all();
     m_idle.notify_all();
-    if (m_thread.joinable()) {
-        py::gil_scoped_release release;
-        m_thread.join();
-    }
+    if (m_thread.joinable()) withoutGil([this] { m_thread.join(); });
 }
 
 void LogBridge::run()

@@ -84,5 +84,9 @@ PYBIND11_MODULE(_zarnrobot, m)
             LogBridge::instance().shutdown();
         },
         "Close every open ServiceInterface and stop log forwarding; registered with atexit.");
+    m.def("_last_controller_message", [] { return controllerMessage(); },
+          "The controller's text of the calling thread's last request when it was refused, else ''.");
+    m.def("_error_text", [](int code) { return PyServiceInterface::describe(code); },
+          "The library's text of a code ('' when it has none, or while no ServiceInterface is open).");
     m.attr("DEFAULT_QUEUE_SIZE") = PyServiceInterface::kDefaultQueueSize;
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "binding.h"
+#include "blocking.h"
 #include "logbridge.h"
 
 namespace zarnpy {
@@ -30,7 +31,11 @@ PyServiceInterface::PyServiceInterface(std::size_t queueSize)
 {
     m_session = std::make_shared<Session>();
     m_session->dispatcher = m_dispatcher;
-    m_session->facade = released([] { return std::make_unique<ServiceInterface>(); });
+    m_session->facade = released([] {
+        // The facade's own threads start here: Python's signals stay with Python.
+        SignalsBlocked blocked;
+        return std::make_unique<ServiceInterface>();
+    });
     // The library's log sink exists from the first facade on.
     LogBridge::instance().attach(*m_session->facade);
     openInstances().insert(this);
@@ -93,6 +98,19 @@ void PyServiceInterface::close()
     // Destroys the facade (joining its threads) unless another thread is
     // still inside a call; then that call's return does it.
     released([&s] { s.reset(); });
+}
+
+std::string PyServiceInterface::describe(int code)
+{
+    for (PyServiceInterface* instance : openInstances()) {
+        std::shared_ptr<Session> s;
+        {
+            std::lock_guard<std::mutex> lock(instance->m_mutex);
+            s = instance->m_session;
+        }
+        if (s) return s->facade->getErrDescByCode(static_cast<zarn_robot_namespace::RobotErrorCode>(code));
+    }
+    return std::string();
 }
 
 void PyServiceInterface::closeAll()

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "dispatcher.h"
 #include "serviceinterface.h"
@@ -14,9 +15,13 @@ namespace zarnpy {
 
 // What a call holds while it runs: closing the Python object while another
 // thread is inside a call destroys the facade only when that call returns.
+struct BlockingCallState;
 struct Session {
     std::shared_ptr<CallbackDispatcher> dispatcher;
     std::unique_ptr<ServiceInterface> facade;
+    // The blocking move an interrupt left running (blocking.cpp).
+    std::mutex interruptedMutex;
+    std::shared_ptr<BlockingCallState> interrupted;
     ~Session();
 };
 
@@ -46,6 +51,9 @@ public:
     // stops running threads.
     static void closeAll();
 
+    // The library's text of a code, read through any open instance ("" with none).
+    static std::string describe(int code);
+
 private:
     mutable std::mutex m_mutex;
     std::shared_ptr<Session> m_session;
@@ -53,14 +61,5 @@ private:
 };
 
 }  // namespace zarnpy
-
-// One library call with the GIL released, on a session held for the call.
-#define ZR_CALL(self, expr)                                     \
-    ([&] {                                                      \
-        auto zrSession_ = (self).session();                     \
-        ServiceInterface* si_ = zrSession_->facade.get();       \
-        (void)si_;                                              \
-        return ::zarnpy::released([&] { return si_->expr; });   \
-    }())
 
 #endif  // ZARN_PYTHON_PYSERVICEINTERFACE_H

@@ -1,5 +1,8 @@
 // Login, connection, error texts, the log callback, push switches and callbacks.
+#include <memory>
+
 #include "binding.h"
+#include "blocking.h"
 #include "logbridge.h"
 
 namespace zr = zarn_robot_namespace;
@@ -21,10 +24,17 @@ void bindConnection(SiClass& c)
     c.def(
         "robotServiceLogin",
         [](PyServiceInterface& s, const std::string& host, int port, const std::string& user, const std::string& password) {
-            zr::RobotType type = zr::RobotType_0;
-            zr::RobotDhPara dh{};
-            const int code = ZR_CALL(s, robotServiceLogin(host.c_str(), port, user.c_str(), password.c_str(), type, dh));
-            return codeAnd(code, type, dh);
+            // Resolving a name or connecting to a host that does not answer may
+            // take long: Ctrl-C ends the wait.
+            struct Outputs {
+                zr::RobotType type = zr::RobotType_0;
+                zr::RobotDhPara dh{};
+            };
+            auto out = std::make_shared<Outputs>();
+            const int code = blockingCall(s, StopOnInterrupt::Nothing, [=](ServiceInterface& si) {
+                return si.robotServiceLogin(host.c_str(), port, user.c_str(), password.c_str(), out->type, out->dh);
+            });
+            return codeAnd(code, out->type, out->dh);
         },
         py::arg("host"), py::arg("port"), py::arg("userName"), py::arg("password"),
         "Connect and log in. Returns (code, robotType, dhPara).");
@@ -33,7 +43,7 @@ void bindConnection(SiClass& c)
         "robotServiceGetConnectStatus",
         [](PyServiceInterface& s) {
             bool status = false;
-            const int code = ZR_CALL(s, robotServiceGetConnectStatus(status));
+            const int code = ZR_LOCAL(s, robotServiceGetConnectStatus(status));
             return codeAnd(code, status);
         },
         "Returns (1 when connected else 0, status) as the C++ operation does.");
@@ -46,9 +56,29 @@ void bindConnection(SiClass& c)
     c.def(
         "getErrDescByCode",
         [](PyServiceInterface& s, int code) {
-            return ZR_CALL(s, getErrDescByCode(static_cast<zr::RobotErrorCode>(code)));
+            return ZR_LOCAL(s, getErrDescByCode(static_cast<zr::RobotErrorCode>(code)));
         },
         py::arg("code"), "The text of a code; empty for a code outside the table.");
+    c.def(
+        "robotServiceSetLivenessCheck",
+        [](PyServiceInterface& s, int intervalMs, int silenceLimitMs) {
+            return ZR_LOCAL(s, robotServiceSetLivenessCheck(intervalMs, silenceLimitMs));
+        },
+        py::arg("intervalMs"), py::arg("silenceLimitMs"),
+        "End blocking waits with 10007 once the controller answered nothing for silenceLimitMs (0: never); "
+        "it is asked something cheap every intervalMs meanwhile.");
+    c.def(
+        "robotServiceSetConsoleLinesToLog",
+        [](PyServiceInterface& s, bool toLog) { return ZR_LOCAL(s, robotServiceSetConsoleLinesToLog(toLog)); },
+        py::arg("toLog"), "Process-wide: the library's few standard-output lines go to its log instead (True).");
+    c.def(
+        "robotServiceGetLastControllerMessage",
+        [](PyServiceInterface& s) {
+            s.session();
+            return controllerMessage();
+        },
+        "The controller's own text of the calling thread's last request when the controller refused it; "
+        "empty otherwise. A blocking call counts for the thread that made it.");
     c.def(
         "robotServiceRegisterLogPrintCallback",
         [](PyServiceInterface& s, py::object cb, py::object arg) {

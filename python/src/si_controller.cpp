@@ -1,30 +1,38 @@
 // Controller state and control operations.
+#include <memory>
 #include <vector>
 
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
 namespace zarnpy {
 
+namespace {
+// Start-up, shutdown and handshake move nothing: Ctrl-C only ends the wait.
+constexpr StopOnInterrupt kNoStop = StopOnInterrupt::Nothing;
+}  // namespace
+
 void bindController(SiClass& c)
 {
     c.def("robotServiceRobotHandShake", [](PyServiceInterface& s, bool isBlock) {
-        return ZR_CALL(s, robotServiceRobotHandShake(isBlock));
+        return mayBlock(s, isBlock, kNoStop, [isBlock](ServiceInterface& si) { return si.robotServiceRobotHandShake(isBlock); });
     }, py::arg("isBlock"));
     c.def(
         "rootServiceRobotStartup",
         [](PyServiceInterface& s, const zr::ToolDynamicsParam& tool, unsigned char collisionClass, bool readPose,
            bool staticCollisionDetect, int maxAcc, bool wait) {
-            zr::ROBOT_SERVICE_STATE result = zr::ROBOT_SERVICE_READY;
-            const int code =
-                ZR_CALL(s, rootServiceRobotStartup(tool, collisionClass, readPose, staticCollisionDetect, maxAcc, result, wait));
-            return codeAnd(code, result);
+            auto result = std::make_shared<zr::ROBOT_SERVICE_STATE>(zr::ROBOT_SERVICE_READY);
+            const int code = mayBlock(s, wait, kNoStop, [=](ServiceInterface& si) {
+                return si.rootServiceRobotStartup(tool, collisionClass, readPose, staticCollisionDetect, maxAcc, *result, wait);
+            });
+            return codeAnd(code, *result);
         },
         py::arg("toolDynamicsParam"), py::arg("collisionClass"), py::arg("readPose"), py::arg("staticCollisionDetect"),
         py::arg("maxAcc"), py::arg("wait"), "Returns (code, result); result stays ROBOT_SERVICE_READY without wait.");
     c.def("robotServiceRobotShutdown", [](PyServiceInterface& s, bool wait) {
-        return ZR_CALL(s, robotServiceRobotShutdown(wait));
+        return mayBlock(s, wait, kNoStop, [wait](ServiceInterface& si) { return si.robotServiceRobotShutdown(wait); });
     }, py::arg("wait"));
     c.def("rootServiceRobotControl", [](PyServiceInterface& s, zr::RobotControlCommand command) {
         return ZR_CALL(s, rootServiceRobotControl(command));
@@ -81,7 +89,8 @@ void bindController(SiClass& c)
             s, [](ServiceInterface& si, zr::RobotSafetyConfig& o) { return si.robotServiceGetRobotSafetyConfig(o); });
     });
     c.def("robotServiceSetRobotSafetyConfig", [](PyServiceInterface& s, const zr::RobotSafetyConfig& config) {
-        return ZR_CALL(s, robotServiceSetRobotSafetyConfig(config));
+        // Reads the configuration back until it matches: longer than one request.
+        return blockingCall(s, kNoStop, [config](ServiceInterface& si) { return si.robotServiceSetRobotSafetyConfig(config); });
     }, py::arg("safetyConfig"));
     c.def("robotServiceGetOrpeSafetyStatus", [](PyServiceInterface& s) {
         return readRecord<zr::OrpeSafetyStatus>(

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
@@ -13,7 +14,7 @@ void bindIo(SiClass& c)
         "robotServiceGetBoardIOConfig",
         [](PyServiceInterface& s, std::vector<zr::RobotIoType> types) {
             std::vector<zr::RobotIoDesc> descs;
-            const int code = ZR_CALL(s, robotServiceGetBoardIOConfig(types, descs));
+            const int code = ZR_LOCAL(s, robotServiceGetBoardIOConfig(types, descs));
             return codeAnd(code, descs);
         },
         py::arg("types"), "Every point of the given board types (value -1); no traffic. Returns (code, [RobotIoDesc]).");
@@ -77,15 +78,15 @@ void bindIo(SiClass& c)
         return readRecord<double>(s, [](ServiceInterface& si, double& o) { return si.robotServiceGetToolPowerVoltageStatus(o); });
     });
     c.def("robotServiceSetToolPowerVoltageType", [](PyServiceInterface& s, zr::ToolPowerType type) {
-        return ZR_CALL(s, robotServiceSetToolPowerVoltageType(type));
+        return ZR_WAIT(s, robotServiceSetToolPowerVoltageType(type));
     }, py::arg("type"));
     c.def("robotServiceSetToolDigitalIOType", [](PyServiceInterface& s, zr::ToolDigitalIOAddr addr, zr::ToolIOType type) {
-        return ZR_CALL(s, robotServiceSetToolDigitalIOType(addr, type));
+        return ZR_WAIT(s, robotServiceSetToolDigitalIOType(addr, type));
     }, py::arg("addr"), py::arg("type"));
     c.def(
         "robotServiceSetToolPowerTypeAndDigitalIOType",
         [](PyServiceInterface& s, zr::ToolPowerType type, zr::ToolIOType io0, zr::ToolIOType io1, zr::ToolIOType io2,
-           zr::ToolIOType io3) { return ZR_CALL(s, robotServiceSetToolPowerTypeAndDigitalIOType(type, io0, io1, io2, io3)); },
+           zr::ToolIOType io3) { return ZR_WAIT(s, robotServiceSetToolPowerTypeAndDigitalIOType(type, io0, io1, io2, io3)); },
         py::arg("type"), py::arg("io0"), py::arg("io1"), py::arg("io2"), py::arg("io3"));
     c.def("robotServiceIsOnlineMode", [](PyServiceInterface& s) {
         return readRecord<bool>(s, [](ServiceInterface& si, bool& o) { return si.robotServiceIsOnlineMode(o); });

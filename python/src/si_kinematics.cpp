@@ -33,7 +33,7 @@ void bindKinematics(SiClass& c)
         "robotServiceRobotFk",
         [](PyServiceInterface& s, std::vector<double> jointAngle) {
             zr::wayPoint_S wp{};
-            const int code = ZR_CALL(s, robotServiceRobotFk(jointAngle.data(), static_cast<int>(jointAngle.size()), wp));
+            const int code = ZR_LOCAL(s, robotServiceRobotFk(jointAngle.data(), static_cast<int>(jointAngle.size()), wp));
             return codeAnd(code, wp);
         },
         py::arg("jointAngle"), "Forward kinematics; size is len(jointAngle). Returns (code, wayPoint_S).");
@@ -42,7 +42,7 @@ void bindKinematics(SiClass& c)
         [](PyServiceInterface& s, py::handle jointAngleRef, const zr::Pos& position, const zr::Ori& orientation) {
             const auto ref = joints(jointAngleRef, "jointAngleRef");
             zr::wayPoint_S wp{};
-            const int code = ZR_CALL(s, robotServiceRobotIk(ref.data(), position, orientation, wp));
+            const int code = ZR_LOCAL(s, robotServiceRobotIk(ref.data(), position, orientation, wp));
             return codeAnd(code, wp);
         },
         py::arg("jointAngleRef"), py::arg("position"), py::arg("orientation"),
@@ -51,7 +51,7 @@ void bindKinematics(SiClass& c)
         "robotServiceRobotIk",
         [](PyServiceInterface& s, const zr::Pos& position, const zr::Ori& orientation) {
             std::vector<zr::wayPoint_S> wps;
-            const int code = ZR_CALL(s, robotServiceRobotIk(position, orientation, wps));
+            const int code = ZR_LOCAL(s, robotServiceRobotIk(position, orientation, wps));
             return codeAnd(code, wps);
         },
         py::arg("position"), py::arg("orientation"), "Every inverse-kinematics solution. Returns (code, [wayPoint_S]).");
@@ -61,18 +61,18 @@ void bindKinematics(SiClass& c)
         [](PyServiceInterface& s, py::handle matrix) {
             auto m = doubles<9>(matrix, "rotationMatrix");
             zr::Ori ori{};
-            const int code = ZR_CALL(s, robotServiceOriMatrixToQuaternion(m.data(), ori));
+            const int code = ZR_LOCAL(s, robotServiceOriMatrixToQuaternion(m.data(), ori));
             return codeAnd(code, ori);
         },
         py::arg("rotationMatrix"), "rotationMatrix: nine values, row by row. Returns (code, Ori).");
     c.def("quaternionToRPY", [](PyServiceInterface& s, const zr::Ori& ori) {
         zr::Rpy rpy{};
-        const int code = ZR_CALL(s, quaternionToRPY(ori, rpy));
+        const int code = ZR_LOCAL(s, quaternionToRPY(ori, rpy));
         return codeAnd(code, rpy);
     }, py::arg("orientation"));
     c.def("RPYToQuaternion", [](PyServiceInterface& s, const zr::Rpy& rpy) {
         zr::Ori ori{};
-        const int code = ZR_CALL(s, RPYToQuaternion(rpy, ori));
+        const int code = ZR_LOCAL(s, RPYToQuaternion(rpy, ori));
         return codeAnd(code, ori);
     }, py::arg("rpy"));
     c.def(
@@ -81,7 +81,7 @@ void bindKinematics(SiClass& c)
            const zr::CoordCalibrateByJointAngleAndTool& userCoord, const zr::ToolInEndDesc& tool) {
             zr::Pos pos{};
             zr::Ori ori{};
-            const int code = ZR_CALL(s, baseToUserCoordinate(flangePos, flangeOri, userCoord, tool, pos, ori));
+            const int code = ZR_LOCAL(s, baseToUserCoordinate(flangePos, flangeOri, userCoord, tool, pos, ori));
             return codeAnd(code, pos, ori);
         },
         py::arg("flangePositionOnBase"), py::arg("flangeOrientationOnBase"), py::arg("userCoord"),
@@ -91,7 +91,7 @@ void bindKinematics(SiClass& c)
         [](PyServiceInterface& s, const zr::Pos& flangePos, const zr::Ori& flangeOri, const zr::ToolInEndDesc& tool) {
             zr::Pos pos{};
             zr::Ori ori{};
-            const int code = ZR_CALL(s, baseToBaseAdditionalTool(flangePos, flangeOri, tool, pos, ori));
+            const int code = ZR_LOCAL(s, baseToBaseAdditionalTool(flangePos, flangeOri, tool, pos, ori));
             return codeAnd(code, pos, ori);
         },
         py::arg("flangePositionOnBase"), py::arg("flangeOrientationOnBase"), py::arg("toolInEndDesc"),
@@ -102,7 +102,7 @@ void bindKinematics(SiClass& c)
            const zr::CoordCalibrateByJointAngleAndTool& userCoord, const zr::ToolInEndDesc& tool) {
             zr::Pos pos{};
             zr::Ori ori{};
-            const int code = ZR_CALL(s, userToBaseCoordinate(toolPos, toolOri, userCoord, tool, pos, ori));
+            const int code = ZR_LOCAL(s, userToBaseCoordinate(toolPos, toolOri, userCoord, tool, pos, ori));
             return codeAnd(code, pos, ori);
         },
         py::arg("toolEndPositionOnUserCoord"), py::arg("toolEndOrientationOnUserCoord"), py::arg("userCoord"),
@@ -111,7 +111,7 @@ void bindKinematics(SiClass& c)
         "userCoordPointToBasePoint",
         [](PyServiceInterface& s, const zr::Pos& point, const zr::CoordCalibrateByJointAngleAndTool& userCoord) {
             zr::Pos base{};
-            const int code = ZR_CALL(s, userCoordPointToBasePoint(point, userCoord, base));
+            const int code = ZR_LOCAL(s, userCoordPointToBasePoint(point, userCoord, base));
             return codeAnd(code, base);
         },
         py::arg("userCoordPoint"), py::arg("userCoord"), "Returns (code, basePoint).");
@@ -119,7 +119,7 @@ void bindKinematics(SiClass& c)
         "endOrientation2ToolOrientation",
         [](PyServiceInterface& s, zr::Ori toolInEnd, const zr::Ori& endOri) {
             zr::Ori toolOri{};
-            const int code = ZR_CALL(s, endOrientation2ToolOrientation(toolInEnd, endOri, toolOri));
+            const int code = ZR_LOCAL(s, endOrientation2ToolOrientation(toolInEnd, endOri, toolOri));
             return codeAnd(code, toolOri);
         },
         py::arg("toolInEndOrientation"), py::arg("endOrientation"), "Returns (code, toolOrientation).");
@@ -127,7 +127,7 @@ void bindKinematics(SiClass& c)
         "toolOrientation2EndOrientation",
         [](PyServiceInterface& s, zr::Ori toolInEnd, const zr::Ori& toolOri) {
             zr::Ori endOri{};
-            const int code = ZR_CALL(s, toolOrientation2EndOrientation(toolInEnd, toolOri, endOri));
+            const int code = ZR_LOCAL(s, toolOrientation2EndOrientation(toolInEnd, toolOri, endOri));
             return codeAnd(code, endOri);
         },
         py::arg("toolInEndOrientation"), py::arg("toolOrientation"), "Returns (code, endOrientation).");
@@ -152,7 +152,7 @@ void bindKinematics(SiClass& c)
         [](PyServiceInterface& s, const std::vector<zr::wayPoint_S>& positionWaypoints,
            const std::vector<zr::wayPoint_S>& orientationWaypoints, zr::ToolKinematicsOriCalibrateMathod method) {
             zr::ToolInEndDesc tool{};
-            const int code = ZR_CALL(s, robotServiceToolCalibration(positionWaypoints, orientationWaypoints, method, tool));
+            const int code = ZR_LOCAL(s, robotServiceToolCalibration(positionWaypoints, orientationWaypoints, method, tool));
             return codeAnd(code, tool);
         },
         py::arg("toolPositionCalibrateWaypoints"), py::arg("toolOrientationCalibrateWaypoints"), py::arg("method"),
@@ -162,12 +162,12 @@ void bindKinematics(SiClass& c)
         [](PyServiceInterface& s, const std::vector<zr::wayPoint_S>& positionWaypoints, int method) {
             if (method < -128 || method > 127) throw py::value_error("method must fit a char");
             zr::ToolInEndDesc tool{};
-            const int code = ZR_CALL(s, robotServiceToolCalibration(positionWaypoints, static_cast<char>(method), tool));
+            const int code = ZR_LOCAL(s, robotServiceToolCalibration(positionWaypoints, static_cast<char>(method), tool));
             return codeAnd(code, tool);
         },
         py::arg("toolPositionCalibrateWaypoints"), py::arg("method"), "Position only. Returns (code, ToolInEndDesc).");
     c.def("robotServiceCheckUserCoordinate", [](PyServiceInterface& s, const zr::CoordCalibrateByJointAngleAndTool& userCoord) {
-        return ZR_CALL(s, robotServiceCheckUserCoordinate(userCoord));
+        return ZR_LOCAL(s, robotServiceCheckUserCoordinate(userCoord));
     }, py::arg("userCoord"));
     c.def(
         "robotServiceUserCoordinateCalibration",
@@ -176,7 +176,7 @@ void bindKinematics(SiClass& c)
             std::array<double, 9> bInWOri{};
             std::array<double, 3> wInBPos{};
             const int code =
-                ZR_CALL(s, robotServiceUserCoordinateCalibration(userCoord, bInWPos.data(), bInWOri.data(), wInBPos.data()));
+                ZR_LOCAL(s, robotServiceUserCoordinateCalibration(userCoord, bInWPos.data(), bInWOri.data(), wInBPos.data()));
             return codeAnd(code, bInWPos, bInWOri, wInBPos);
         },
         py::arg("userCoord"), "Returns (code, t[3], R[9], origin[3]) of the user frame.");

@@ -1,14 +1,19 @@
 // Moves with their blocking waits, move control, the small motion commands,
 // relative and target-position moves.
+#include <memory>
 #include <vector>
 
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
 namespace zarnpy {
 
 namespace {
+
+// Ctrl-C during a blocking move stops the arm first.
+constexpr StopOnInterrupt kStop = StopOnInterrupt::SlowStop;
 
 using WaypointMove = int (ServiceInterface::*)(zr::wayPoint_S&, bool);
 using JointsMove = int (ServiceInterface::*)(double*, bool);
@@ -21,26 +26,28 @@ void move(SiClass& c, const char* name, WaypointMove toWaypoint, JointsMove toJo
     c.def(
         name,
         [toWaypoint, toJoints](PyServiceInterface& s, py::handle target, bool isBlock) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
             if (py::isinstance<zr::wayPoint_S>(target)) {
-                zr::wayPoint_S wp = target.cast<zr::wayPoint_S>();
-                const int code = released([&] { return (si->*toWaypoint)(wp, isBlock); });
-                target.cast<zr::wayPoint_S&>() = wp;
+                auto wp = std::make_shared<zr::wayPoint_S>(target.cast<zr::wayPoint_S>());
+                const int code = mayBlock(s, isBlock, kStop, [wp, toWaypoint, isBlock](ServiceInterface& si) {
+                    return (si.*toWaypoint)(*wp, isBlock);
+                });
+                target.cast<zr::wayPoint_S&>() = *wp;
                 return code;
             }
-            auto angles = joints(target, "target");
-            return released([&] { return (si->*toJoints)(angles.data(), isBlock); });
+            return mayBlock(s, isBlock, kStop, [angles = joints(target, "target"), toJoints, isBlock](ServiceInterface& si) mutable {
+                return (si.*toJoints)(angles.data(), isBlock);
+            });
         },
         py::arg("target"), py::arg("isBlock"),
-        "target: a wayPoint_S or six joint angles. isBlock waits (GIL released) until the move ended.");
+        "target: a wayPoint_S or six joint angles. isBlock waits (GIL released; Ctrl-C stops the arm) until the "
+        "move ended.");
     c.def(
         name,
         [withProfile](PyServiceInterface& s, zr::MoveProfile_t profile, py::handle jointAngle, bool isBlock) {
-            auto angles = joints(jointAngle);
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*withProfile)(profile, angles.data(), isBlock); });
+            return mayBlock(s, isBlock, kStop,
+                            [profile, angles = joints(jointAngle), withProfile, isBlock](ServiceInterface& si) mutable {
+                                return (si.*withProfile)(profile, angles.data(), isBlock);
+                            });
         },
         py::arg("moveProfile"), py::arg("jointAngle"), py::arg("isBlock"),
         "With the caller's profile; the global settings and offset are not used.");
@@ -56,9 +63,9 @@ void relativeMove(SiClass& c, const char* name, RelativeMove fn)
         name,
         [fn](PyServiceInterface& s, const zr::CoordCalibrateByJointAngleAndTool& coord, const zr::MoveRelative& relative,
              bool isBlock) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*fn)(coord, relative, isBlock); });
+            return mayBlock(s, isBlock, kStop, [fn, coord, relative, isBlock](ServiceInterface& si) {
+                return (si.*fn)(coord, relative, isBlock);
+            });
         },
         py::arg("coordSystem"), py::arg("relativeMove"), py::arg("isBlock"));
 }
@@ -69,9 +76,9 @@ void targetMove(SiClass& c, const char* name, TargetMove fn)
         name,
         [fn](PyServiceInterface& s, const zr::CoordCalibrateByJointAngleAndTool& coord, const zr::Pos& position,
              const zr::ToolInEndDesc& tool, bool isBlock) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*fn)(coord, position, tool, isBlock); });
+            return mayBlock(s, isBlock, kStop, [fn, coord, position, tool, isBlock](ServiceInterface& si) {
+                return (si.*fn)(coord, position, tool, isBlock);
+            });
         },
         py::arg("userCoord"), py::arg("toolEndPosition"), py::arg("toolInEndDesc"), py::arg("isBlock"));
 }
@@ -89,7 +96,7 @@ void bindMotion(SiClass& c)
         return ZR_CALL(s, robotServiceFollowModeJointMove(angles.data()));
     }, py::arg("jointAngle"));
     c.def("robotServiceTrackMove", [](PyServiceInterface& s, zr::move_track mode, bool isBlock) {
-        return ZR_CALL(s, robotServiceTrackMove(mode, isBlock));
+        return mayBlock(s, isBlock, kStop, [mode, isBlock](ServiceInterface& si) { return si.robotServiceTrackMove(mode, isBlock); });
     }, py::arg("subMoveMode"), py::arg("isBlock"));
     c.def("robotServiceTeachStart", [](PyServiceInterface& s, zr::teach_mode mode, bool direction) {
         return ZR_CALL(s, robotServiceTeachStart(mode, direction));
@@ -150,8 +157,9 @@ void bindMotion(SiClass& c)
         "robotServiceRotateMove",
         [](PyServiceInterface& s, const zr::CoordCalibrateByJointAngleAndTool& coord, py::handle axis, double angle,
            bool isBlock) {
-            const auto a = doubles<3>(axis, "rotateAxis");
-            return ZR_CALL(s, robotServiceRotateMove(coord, a.data(), angle, isBlock));
+            return mayBlock(s, isBlock, kStop, [coord, a = doubles<3>(axis, "rotateAxis"), angle, isBlock](ServiceInterface& si) mutable {
+                return si.robotServiceRotateMove(coord, a.data(), angle, isBlock);
+            });
         },
         py::arg("userCoord"), py::arg("rotateAxis"), py::arg("rotateAngle"), py::arg("isBlock"));
 }

@@ -17,9 +17,7 @@ void setter(SiClass& c, const char* name, DoubleSetter fn, const char* arg)
     c.def(
         name,
         [fn](PyServiceInterface& s, double value) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*fn)(value); });
+            return localCall(s, [&](ServiceInterface& si) { return (si.*fn)(value); });
         },
         py::arg(arg));
 }
@@ -29,9 +27,7 @@ void getter(SiClass& c, const char* name, DoubleGetter fn)
 {
     c.def(name, [fn](PyServiceInterface& s) {
         double value = 0;
-        auto session = s.session();
-        ServiceInterface* si = session->facade.get();
-        released([&] { (si->*fn)(value); });
+        localCall(s, [&](ServiceInterface& si) { (si.*fn)(value); return 0; });
         return value;
     });
 }
@@ -40,21 +36,21 @@ void getter(SiClass& c, const char* name, DoubleGetter fn)
 
 void bindMotionSettings(SiClass& c)
 {
-    c.def("robotServiceInitGlobalMoveProfile", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceInitGlobalMoveProfile()); });
+    c.def("robotServiceInitGlobalMoveProfile", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceInitGlobalMoveProfile()); });
     c.def("robotServiceSetGlobalMoveJointMaxAcc", [](PyServiceInterface& s, const zr::JointVelcAccParam& p) {
-        return ZR_CALL(s, robotServiceSetGlobalMoveJointMaxAcc(p));
+        return ZR_LOCAL(s, robotServiceSetGlobalMoveJointMaxAcc(p));
     }, py::arg("moveMaxAcc"));
     c.def("robotServiceSetGlobalMoveJointMaxVelc", [](PyServiceInterface& s, const zr::JointVelcAccParam& p) {
-        return ZR_CALL(s, robotServiceSetGlobalMoveJointMaxVelc(p));
+        return ZR_LOCAL(s, robotServiceSetGlobalMoveJointMaxVelc(p));
     }, py::arg("moveMaxVelc"));
     c.def("robotServiceGetGlobalMoveJointMaxAcc", [](PyServiceInterface& s) {
         zr::JointVelcAccParam p{};
-        ZR_CALL(s, robotServiceGetGlobalMoveJointMaxAcc(p));
+        ZR_LOCAL(s, robotServiceGetGlobalMoveJointMaxAcc(p));
         return p;
     });
     c.def("robotServiceGetGlobalMoveJointMaxVelc", [](PyServiceInterface& s) {
         zr::JointVelcAccParam p{};
-        ZR_CALL(s, robotServiceGetGlobalMoveJointMaxVelc(p));
+        ZR_LOCAL(s, robotServiceGetGlobalMoveJointMaxVelc(p));
         return p;
     });
     setter(c, "robotServiceSetGlobalMoveEndMaxLineAcc", &ServiceInterface::robotServiceSetGlobalMoveEndMaxLineAcc, "moveMaxAcc");
@@ -68,57 +64,58 @@ void bindMotionSettings(SiClass& c)
     setter(c, "robotServiceSetJerkAccRatio", &ServiceInterface::robotServiceSetJerkAccRatio, "acc");
     getter(c, "robotServiceGetJerkAccRatio", &ServiceInterface::robotServiceGetJerkAccRatio);
 
-    c.def("robotServiceClearGlobalWayPointVector", [](PyServiceInterface& s) { ZR_CALL(s, robotServiceClearGlobalWayPointVector()); });
+    c.def("robotServiceClearGlobalWayPointVector", [](PyServiceInterface& s) { ZR_LOCAL(s, robotServiceClearGlobalWayPointVector()); });
     c.def(
         "robotServiceAddGlobalWayPoint",
         [](PyServiceInterface& s, py::handle point) {
             if (py::isinstance<zr::wayPoint_S>(point)) {
                 const zr::wayPoint_S wp = point.cast<zr::wayPoint_S>();
-                return ZR_CALL(s, robotServiceAddGlobalWayPoint(wp));
+                return ZR_LOCAL(s, robotServiceAddGlobalWayPoint(wp));
             }
             const auto angles = joints(point, "wayPoint");
-            return ZR_CALL(s, robotServiceAddGlobalWayPoint(angles.data()));
+            return ZR_LOCAL(s, robotServiceAddGlobalWayPoint(angles.data()));
         },
         py::arg("wayPoint"), "A wayPoint_S, or six joint angles (forward kinematics, then appended).");
     c.def("robotServiceGetGlobalWayPointVector", [](PyServiceInterface& s) {
         std::vector<zr::wayPoint_S> wps;
-        ZR_CALL(s, robotServiceGetGlobalWayPointVector(wps));
+        ZR_LOCAL(s, robotServiceGetGlobalWayPointVector(wps));
         return wps;
     });
     c.def("robotServiceSetGlobalBlendRadius", [](PyServiceInterface& s, float value) {
-        return ZR_CALL(s, robotServiceSetGlobalBlendRadius(value));
+        return ZR_LOCAL(s, robotServiceSetGlobalBlendRadius(value));
     }, py::arg("value"));
-    c.def("robotServiceGetGlobalBlendRadius", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceGetGlobalBlendRadius()); });
+    c.def("robotServiceGetGlobalBlendRadius", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceGetGlobalBlendRadius()); });
     setter(c, "robotServiceSetTrackPlaybackCycle", &ServiceInterface::robotServiceSetTrackPlaybackCycle, "second");
-    c.def("robotServiceGetTrackPlaybackCycle", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceGetTrackPlaybackCycle()); });
+    c.def("robotServiceGetTrackPlaybackCycle", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceGetTrackPlaybackCycle()); });
     c.def("robotServiceSetGlobalCircularLoopTimes", [](PyServiceInterface& s, int times) {
-        ZR_CALL(s, robotServiceSetGlobalCircularLoopTimes(times));
+        ZR_LOCAL(s, robotServiceSetGlobalCircularLoopTimes(times));
     }, py::arg("times"));
-    c.def("robotServiceGetGlobalCircularLoopTimes", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceGetGlobalCircularLoopTimes()); });
+    c.def("robotServiceGetGlobalCircularLoopTimes", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceGetGlobalCircularLoopTimes()); });
     c.def("robotServiceSetMoveRelativeParam", [](PyServiceInterface& s, const zr::MoveRelative& relative) {
-        return ZR_CALL(s, robotServiceSetMoveRelativeParam(relative));
+        return ZR_LOCAL(s, robotServiceSetMoveRelativeParam(relative));
     }, py::arg("relativeMoveOnBase"));
     c.def(
         "robotServiceSetMoveRelativeParam",
         [](PyServiceInterface& s, const zr::MoveRelative& relative, const zr::CoordCalibrateByJointAngleAndTool& userCoord) {
-            return ZR_CALL(s, robotServiceSetMoveRelativeParam(relative, userCoord));
+            return ZR_LOCAL(s, robotServiceSetMoveRelativeParam(relative, userCoord));
         },
         py::arg("relativeMoveOnUserCoord"), py::arg("userCoord"));
-    c.def("robotServiceSetNoArrivalAhead", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceSetNoArrivalAhead()); });
+    c.def("robotServiceSetNoArrivalAhead", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceSetNoArrivalAhead()); });
     setter(c, "robotServiceSetArrivalAheadDistanceMode", &ServiceInterface::robotServiceSetArrivalAheadDistanceMode, "distance");
     setter(c, "robotServiceSetArrivalAheadTimeMode", &ServiceInterface::robotServiceSetArrivalAheadTimeMode, "second");
     setter(c, "robotServiceSetArrivalAheadBlendDistanceMode", &ServiceInterface::robotServiceSetArrivalAheadBlendDistanceMode,
            "distance");
     c.def("robotServiceSetTeachCoordinateSystem", [](PyServiceInterface& s, const zr::CoordCalibrateByJointAngleAndTool& coord) {
-        return ZR_CALL(s, robotServiceSetTeachCoordinateSystem(coord));
+        return ZR_LOCAL(s, robotServiceSetTeachCoordinateSystem(coord));
     }, py::arg("coordSystem"));
     c.def("robotServiceSetToolKinematicsParam", [](PyServiceInterface& s, const zr::ToolInEndDesc& tool) {
-        return ZR_CALL(s, robotServiceSetToolKinematicsParam(tool));
+        return ZR_LOCAL(s, robotServiceSetToolKinematicsParam(tool));
     }, py::arg("toolInEndDesc"));
-    c.def("robotServiceSetNoneToolKinematicsParam", [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceSetNoneToolKinematicsParam()); });
+    c.def("robotServiceSetNoneToolKinematicsParam", [](PyServiceInterface& s) { return ZR_LOCAL(s, robotServiceSetNoneToolKinematicsParam()); });
     c.def("robotServiceGetToolKinematicsParam", [](PyServiceInterface& s) {
-        return readRecord<zr::ToolInEndDesc>(
-            s, [](ServiceInterface& si, zr::ToolInEndDesc& o) { return si.robotServiceGetToolKinematicsParam(o); });
+        zr::ToolInEndDesc tool{};
+        const int code = ZR_LOCAL(s, robotServiceGetToolKinematicsParam(tool));
+        return codeAnd(code, tool);
     });
 }
 

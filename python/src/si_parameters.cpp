@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
@@ -16,9 +17,7 @@ void jointParam(SiClass& c, const char* name, JointParamSetter setter)
     c.def(
         name,
         [setter](PyServiceInterface& s, int joint, unsigned short value) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*setter)(joint, value); });
+            return facadeCall(s, [&](ServiceInterface& si) { return (si.*setter)(joint, value); });
         },
         py::arg("joint"), py::arg("value"));
 }
@@ -36,7 +35,7 @@ void bindParameters(SiClass& c)
             s, [](ServiceInterface& si, zr::ToolDynamicsParam& o) { return si.robotServiceGetToolDynamicsParam(o); });
     });
     c.def("robotServiceSetRobotCollisionClass", [](PyServiceInterface& s, int grade) {
-        return ZR_CALL(s, robotServiceSetRobotCollisionClass(grade));
+        return ZR_WAIT(s, robotServiceSetRobotCollisionClass(grade));
     }, py::arg("grade"));
     c.def("robotServiceGetRobotCollisionCurrentService", [](PyServiceInterface& s) {
         return readRecord<int>(s, [](ServiceInterface& si, int& o) { return si.robotServiceGetRobotCollisionCurrentService(o); });

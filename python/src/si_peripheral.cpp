@@ -1,5 +1,6 @@
 // Conveyor tracking, force control, seam tracking and recognition.
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
@@ -14,9 +15,7 @@ using SixDoubles = int (ServiceInterface::*)(double*);
 void noArg(SiClass& c, const char* name, NoArg fn)
 {
     c.def(name, [fn](PyServiceInterface& s) {
-        auto session = s.session();
-        ServiceInterface* si = session->facade.get();
-        return released([&] { return (si->*fn)(); });
+        return facadeCall(s, [&](ServiceInterface& si) { return (si.*fn)(); });
     });
 }
 
@@ -25,9 +24,7 @@ void doubleArg(SiClass& c, const char* name, DoubleArg fn, const char* arg)
     c.def(
         name,
         [fn](PyServiceInterface& s, double value) {
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*fn)(value); });
+            return facadeCall(s, [&](ServiceInterface& si) { return (si.*fn)(value); });
         },
         py::arg(arg));
 }
@@ -38,9 +35,7 @@ void sixDoubles(SiClass& c, const char* name, SixDoubles fn)
         name,
         [fn](PyServiceInterface& s, py::handle values) {
             auto v = doubles<6>(values, "values");
-            auto session = s.session();
-            ServiceInterface* si = session->facade.get();
-            return released([&] { return (si->*fn)(v.data()); });
+            return facadeCall(s, [&](ServiceInterface& si) { return (si.*fn)(v.data()); });
         },
         py::arg("values"), "values: six numbers.");
 }
@@ -82,7 +77,7 @@ void bindPeripheral(SiClass& c)
     }, py::arg("tool"));
 
     c.def("robotServiceEnableForceControlPlan", [](PyServiceInterface& s, bool enable) {
-        return ZR_CALL(s, robotServiceEnableForceControlPlan(enable));
+        return ZR_WAIT(s, robotServiceEnableForceControlPlan(enable));
     }, py::arg("enable"), "Pauses the calling thread (GIL released) for one second before sending.");
     sixDoubles(c, "robotServiceSetForceDeviation", &ServiceInterface::robotServiceSetForceDeviation);
     sixDoubles(c, "robotServiceSetForceMaxValue", &ServiceInterface::robotServiceSetForceMaxValue);

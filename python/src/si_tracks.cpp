@@ -1,9 +1,11 @@
 // Offline tracks, joint-angle files, pose-file tracks, the excitation
 // trajectory and its identification results, positions for the CAN bus.
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "binding.h"
+#include "blocking.h"
 
 namespace zr = zarn_robot_namespace;
 
@@ -60,8 +62,11 @@ void bindOfflineTrack(SiClass& c)
           "Empty the offline track on the controller.");
     c.def(
         "robotServiceOfflineTrackMoveStartup",
-        [](PyServiceInterface& s, bool isBlock) { return ZR_CALL(s, robotServiceOfflineTrackMoveStartup(isBlock)); },
-        py::arg("isBlock"), "Run the uploaded track; isBlock waits (GIL released) until it ended.");
+        [](PyServiceInterface& s, bool isBlock) {
+            return mayBlock(s, isBlock, StopOnInterrupt::OfflineTrackStop,
+                            [isBlock](ServiceInterface& si) { return si.robotServiceOfflineTrackMoveStartup(isBlock); });
+        },
+        py::arg("isBlock"), "Run the uploaded track; isBlock waits (GIL released; Ctrl-C stops the track) until it ended.");
     c.def("robotServiceOfflineTrackMoveStop",
           [](PyServiceInterface& s) { return ZR_CALL(s, robotServiceOfflineTrackMoveStop()); },
           "Stop the running offline track.");
@@ -72,8 +77,10 @@ void bindExcitation(SiClass& c)
     c.def(
         "startupOfflineExcitTrajService",
         [](PyServiceInterface& s, py::handle trackFile, zr::Robot_Dyn_identify_traj type, int subtype, bool isBlock) {
-            const auto file = pathArg(trackFile);
-            return ZR_CALL(s, startupOfflineExcitTrajService(cstr(file), type, subtype, isBlock));
+            return mayBlock(s, isBlock, StopOnInterrupt::OfflineTrackStop,
+                            [file = pathArg(trackFile), type, subtype, isBlock](ServiceInterface& si) {
+                                return si.startupOfflineExcitTrajService(cstr(file), type, subtype, isBlock);
+                            });
         },
         py::arg("trackFile"), py::arg("type"), py::arg("subtype"), py::arg("isBlock"),
         "Start the controller's excitation trajectory trackFile (a file on the controller).");
@@ -127,16 +134,23 @@ void bindPoseFiles(SiClass& c)
     c.def(
         "moveSorvikTrack",
         [](PyServiceInterface& s, py::handle filePath, py::handle startJoint, py::handle tool) {
-            PoseFileArgs a(filePath, startJoint, tool);
-            const int code = ZR_CALL(s, moveSorvikTrack(cstr(a.path), a.start.data(), a.tool));
-            a.writeBack(tool);
+            auto a = std::make_shared<PoseFileArgs>(filePath, startJoint, tool);
+            const int code = blockingCall(s, StopOnInterrupt::SlowStop, [a](ServiceInterface& si) {
+                return si.moveSorvikTrack(cstr(a->path), a->start.data(), a->tool);
+            });
+            a->writeBack(tool);
             return code;
         },
         py::arg("filePath"), py::arg("startJoint"), py::arg("tool"),
-        "Run a pose file: move to its first pose, then each piece as a MoveP track; blocks (GIL released) "
-        "until the end. Progress goes to the MoveP step callback.");
-    c.def("moveSorvikTrack", [](PyServiceInterface& s) { return ZR_CALL(s, moveSorvikTrack()); },
-          "Run what the four-argument sorvikRoadPointHandle prepared; blocks (GIL released) until the end.");
+        "Run a pose file: move to its first pose, then each piece as a MoveP track; blocks (GIL released; "
+        "Ctrl-C stops the arm) until the end. Progress goes to the MoveP step callback.");
+    c.def(
+        "moveSorvikTrack",
+        [](PyServiceInterface& s) {
+            return blockingCall(s, StopOnInterrupt::SlowStop, [](ServiceInterface& si) { return si.moveSorvikTrack(); });
+        },
+        "Run what the four-argument sorvikRoadPointHandle prepared; blocks (GIL released; Ctrl-C stops the arm) "
+        "until the end.");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ from . import _zarnrobot
 from ._zarnrobot import *  # noqa: F401,F403  records, enumerations, ServiceInterface
 from ._zarnrobot import DEFAULT_QUEUE_SIZE, ServiceInterface  # noqa: F401
 from ._version import __version__  # noqa: F401
-from .errors import ConnectFailed, ConnectionLost, MotionInterrupted, Timeout, ZarnError  # noqa: F401
+from .errors import (ConnectFailed, ConnectionLost, ControllerSilent, MotionInterrupted, NotLoggedIn,  # noqa: F401
+                     Timeout, ZarnError)
 from .robot import EVENT_CONNECTION_LOST, EVENT_RECONNECTED, LoginInfo, Robot  # noqa: F401
 
 

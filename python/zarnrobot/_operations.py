@@ -7,8 +7,11 @@ from .errors import check
 # (method, C++ operation, parameters, mode, docstring). The parameters are
 # passed on in order. A row whose operation returns a code raises on failure
 # and returns the outputs (none, one, or a tuple); rows marked RAW return
-# what the operation returns (the C++ getters that return no code).
+# what the operation returns (the C++ getters that return no code); rows
+# marked WAIT block while their wait argument is true, and a silent
+# controller ends them with ControllerSilent.
 RAW = "raw"
+WAIT = "wait"
 
 ROWS = [
     # ---------- connection ----------
@@ -16,9 +19,9 @@ ROWS = [
      "Whether joint 6 may turn without limit (read from the controller at login)."),
 
     # ---------- controller state and control ----------
-    ("handshake", "robotServiceRobotHandShake", "wait=True", None,
+    ("handshake", "robotServiceRobotHandShake", "wait=True", WAIT,
      "Hand-shake with the controller; with wait, up to 30 s for its verdict."),
-    ("shutdown", "robotServiceRobotShutdown", "wait=True", None,
+    ("shutdown", "robotServiceRobotShutdown", "wait=True", WAIT,
      "Shut the arm down; with wait, until the controller reports it done."),
     ("control", "rootServiceRobotControl", "command", None,
      "Send a RobotControlCommand (brake, release, overspeed recover, ...)."),
@@ -114,8 +117,6 @@ ROWS = [
      "Calibrate a user frame: (t[3], R[9] rows = user axes in base, origin[3])."),
 
     # ---------- move profile and global motion settings (process-wide) ----------
-    ("init_move_profile", "robotServiceInitGlobalMoveProfile", "", None,
-     "Reset the global motion settings (all but the motion tool and the jerk ratio)."),
     ("set_joint_max_acc", "robotServiceSetGlobalMoveJointMaxAcc", "values", None,
      "Joint acceleration limits, six values in rad/s^2, each in (0, 167.55]."),
     ("set_joint_max_velc", "robotServiceSetGlobalMoveJointMaxVelc", "values", None,
@@ -244,11 +245,13 @@ def install(cls, rows=ROWS):
         signature = f"self, {params}" if params else "self"
         if mode == RAW:
             body = f"    return self._si.{cpp}({args})\n"
+        elif mode == WAIT:
+            body = f"    return self._outputs(self._si.{cpp}({args}), wait)\n"
         else:
-            body = f"    return _outputs(self._si.{cpp}({args}))\n"
+            body = f"    return self._outputs(self._si.{cpp}({args}))\n"
         source = f"def {name}({signature}):\n    {doc!r}\n{body}"
         namespace = {}
-        exec(source, {"_outputs": _outputs}, namespace)
+        exec(source, {}, namespace)
         method = namespace[name]
         method.__qualname__ = f"{cls.__name__}.{name}"
         method.__module__ = cls.__module__
@@ -256,7 +259,8 @@ def install(cls, rows=ROWS):
 
 
 def _outputs(result):
-    """Raise for a failure code; return the outputs of a (code, outputs...) result."""
+    """Raise for a failure code; return the outputs of a (code, outputs...) result.
+    For code without a Robot at hand (Robot._outputs knows more)."""
     if isinstance(result, tuple):
         check(result[0])
         if len(result) == 2:

@@ -10,15 +10,21 @@ MOVE_INTERRUPTED = 21301
 
 
 class ZarnError(Exception):
-    """A library call failed. ``code`` is the library's code, ``text`` its description."""
+    """A library call failed. ``code`` is the library's code, ``text`` the library's text
+    for it, ``controller_message`` the controller's own reason when it refused the
+    request ("" otherwise)."""
 
-    def __init__(self, code, text=""):
+    def __init__(self, code, text="", controller_message=""):
         self.code = int(code)
         self.text = text or _describe(self.code)
-        super().__init__(self.code, self.text)
+        self.controller_message = controller_message or ""
+        super().__init__(self.code, self.text, self.controller_message)
 
     def __str__(self):
-        return f"{self.text} (code {self.code})" if self.text else f"code {self.code}"
+        text = self.text or f"code {self.code}"
+        if self.controller_message:
+            text += f" Controller: {self.controller_message}"
+        return f"{text} (code {self.code})" if self.text else text
 
 
 class ConnectFailed(ZarnError, ConnectionError):
@@ -29,8 +35,23 @@ class ConnectionLost(ZarnError, ConnectionError):
     """The connection to the controller is gone (code 10004)."""
 
 
+class NotLoggedIn(ConnectionLost):
+    """A call that needs the controller on a Robot that is not logged in (code 10004)."""
+
+    TEXT = "Not logged in: call login() first, or use the Robot in a with block."
+
+    def __init__(self, code=10004, text="", controller_message=""):
+        super().__init__(code, text or self.TEXT, controller_message)
+
+
 class Timeout(ZarnError, TimeoutError):
     """The controller did not answer in time (code 10007)."""
+
+
+class ControllerSilent(Timeout):
+    """A blocking wait (move, track, start-up, shutdown, handshake) ended because the
+    controller stopped answering for longer than the Robot's ``silence_limit``
+    (code 10007). The connection may still be open; the arm's state is unknown."""
 
 
 class MotionInterrupted(ZarnError):
@@ -41,29 +62,26 @@ class MotionInterrupted(ZarnError):
     (code 21301).
     """
 
-    def __init__(self, code, text=""):
+    def __init__(self, code, text="", controller_message=""):
         code = int(code)
         if code == MOVE_INTERRUPTED:
             self.event = None
         else:
             self.event = code - MOVE_EVENT_BASE
-        super().__init__(code, text)
+        super().__init__(code, text, controller_message)
 
 
 _TEXTS = {}
 
 
 def _describe(code):
+    """The library's text of a code ("" when it has none)."""
     text = _TEXTS.get(code)
-    if text:
-        return text
-    if code == MOVE_STOPPED:
-        return "The movement was stopped."
-    if code == MOVE_INTERRUPTED:
-        return "The movement was interrupted by an unknown event."
-    if MOVE_EVENT_BASE < code < MOVE_EVENT_BASE + 10000:
-        return f"The movement was interrupted by robot event {code - MOVE_EVENT_BASE}."
-    return ""
+    if text is None:
+        text = _zarnrobot._error_text(code)
+        if text:
+            _TEXTS[code] = text
+    return text
 
 
 def _learn_texts(si):
@@ -74,21 +92,24 @@ def _learn_texts(si):
         _TEXTS[int(code)] = si.getErrDescByCode(int(code))
 
 
-def error_for(code, text=""):
+def error_for(code, text="", controller_message=""):
     """The exception for a non-zero code."""
     code = int(code)
     if code == 10003:
-        return ConnectFailed(code, text)
-    if code == 10004:
-        return ConnectionLost(code, text)
-    if code == 10007:
-        return Timeout(code, text)
-    if code == MOVE_INTERRUPTED or MOVE_EVENT_BASE < code < MOVE_EVENT_BASE + 10000:
-        return MotionInterrupted(code, text)
-    return ZarnError(code, text)
+        kind = ConnectFailed
+    elif code == 10004:
+        kind = ConnectionLost
+    elif code == 10007:
+        kind = Timeout
+    elif code == MOVE_INTERRUPTED or MOVE_EVENT_BASE < code < MOVE_EVENT_BASE + 10000:
+        kind = MotionInterrupted
+    else:
+        kind = ZarnError
+    return kind(code, text, controller_message)
 
 
 def check(code):
-    """Raise the matching exception unless code is 0."""
+    """Raise the matching exception unless code is 0; with the controller's reason when
+    the calling thread's last request was refused."""
     if code != 0:
-        raise error_for(code)
+        raise error_for(code, controller_message=_zarnrobot._last_controller_message())

@@ -1,5 +1,6 @@
 """zarnrobot.Robot: the Pythonic layer over the library's facade."""
 
+import copy
 import logging
 import threading
 import weakref
@@ -9,7 +10,7 @@ from . import _operations
 from . import _zarnrobot as _z
 from . import errors
 from ._operations import _outputs
-from .errors import ZarnError, check
+from .errors import ControllerSilent, NotLoggedIn, ZarnError
 from .io import BoardIO, ToolIO
 from .track import Track
 
@@ -42,6 +43,14 @@ CALLBACK_OPERATIONS = {
 }
 
 _open_robots = weakref.WeakSet()
+
+#: Seconds of controller silence after which a blocking wait ends (ControllerSilent).
+DEFAULT_SILENCE_LIMIT = 5.0
+#: Seconds between the cheap requests that tell a silent controller from a long move.
+DEFAULT_LIVENESS_INTERVAL = 0.5
+# Per-call limits a move accepts, as the global setters do.
+_JOINT_SPEED_MAX, _JOINT_ACC_MAX = 8.7268, 167.55
+_LINE_SPEED_MAX, _LINE_ACC_MAX = 5.01, 80.01
 
 
 class LoginInfo(NamedTuple):
@@ -85,6 +94,11 @@ class Robot:
     run on one dispatcher thread, in arrival order, never on the library's
     threads: they may take their time and call the robot themselves.
 
+    silence_limit: seconds a blocking wait (move, track, start-up, shutdown,
+    handshake) goes on while the controller answers nothing, before it ends
+    with ControllerSilent; the library asks the controller something cheap
+    every liveness_interval seconds meanwhile. None or 0 switches the check
+    off (a wait then ends only with the move, a lost connection or close()).
     reconnect: after a lost connection log in again (backoff from
     reconnect_delay doubling to reconnect_max_delay seconds, until it works
     or close()), switch the pushes and callbacks on again, and report the new
@@ -94,13 +108,20 @@ class Robot:
     """
 
     def __init__(self, host="127.0.0.1", port=8899, user="user", password="123456", *, reconnect=False,
-                 reconnect_delay=0.1, reconnect_max_delay=2.0, queue_size=_z.DEFAULT_QUEUE_SIZE):
+                 reconnect_delay=0.1, reconnect_max_delay=2.0, queue_size=_z.DEFAULT_QUEUE_SIZE,
+                 silence_limit=DEFAULT_SILENCE_LIMIT, liveness_interval=DEFAULT_LIVENESS_INTERVAL):
         self.host = host
         self.port = int(port)
         self.user = user
         self._password = password
         self._si = _z.ServiceInterface(queue_size)
         errors._learn_texts(self._si)
+        # The library's few standard-output lines (move control, IO by name)
+        # go to its log instead, which enable_logging() hands to logging.
+        self._si.robotServiceSetConsoleLinesToLog(True)
+        self.silence_limit = None
+        self._relative = None
+        self.set_liveness_check(silence_limit, liveness_interval)
         self._lock = threading.Lock()
         self._handlers = {}
         self._pushes = {}
@@ -132,7 +153,7 @@ class Robot:
         """Connect and log in; returns LoginInfo(robot_type, dh). Callbacks and pushes
         registered before are switched on."""
         code, robot_type, dh = self._si.robotServiceLogin(self.host, self.port, self.user, self._password)
-        check(code)
+        self._check(code)
         with self._lock:
             self._logged_in = True
         self._reapply()
@@ -142,7 +163,7 @@ class Robot:
         """Log out and close the connection (the robot can log in again)."""
         with self._lock:
             self._logged_in = False
-        check(self._si.robotServiceLogout())
+        self._check(self._si.robotServiceLogout())
 
     def close(self):
         """Log out, end the dispatcher and any reconnecting, release the connection.
@@ -179,6 +200,41 @@ class Robot:
     def error_text(self, code):
         """The library's text for a code ('' outside its table)."""
         return self._si.getErrDescByCode(int(code))
+
+    def controller_message(self):
+        """The controller's reason for refusing the calling thread's last request, or ''
+        when that request was not refused (ZarnError.controller_message holds it too)."""
+        return self._si.robotServiceGetLastControllerMessage()
+
+    def set_liveness_check(self, silence_limit=DEFAULT_SILENCE_LIMIT, interval=DEFAULT_LIVENESS_INTERVAL):
+        """End blocking waits with ControllerSilent once the controller has answered
+        nothing for silence_limit seconds (None or 0: never)."""
+        limit = float(silence_limit or 0)
+        interval = float(interval)
+        if limit < 0 or interval <= 0:
+            raise ValueError("silence_limit must be None or >= 0 and interval > 0 seconds")
+        self._check(self._si.robotServiceSetLivenessCheck(max(1, round(interval * 1000)), round(limit * 1000)))
+        self.silence_limit = limit or None
+
+    def _check(self, code, waited=False):
+        """Raise the exception for a failure code, with the controller's reason."""
+        if code == 0:
+            return
+        message = _z._last_controller_message()
+        if code == _z.ErrCode_SocketDisconnect and not self._logged_in:
+            raise NotLoggedIn(code, controller_message=message)
+        if waited and code == _z.ErrCode_RequestTimeout and self.silence_limit:
+            raise ControllerSilent(code, f"The controller at {self.host}:{self.port} stopped answering: nothing for "
+                                         f"{self.silence_limit:g} s.", message)
+        raise errors.error_for(code, controller_message=message)
+
+    def _outputs(self, result, waited=False):
+        """Raise for a failure code; return the outputs of a (code, outputs...) result."""
+        if isinstance(result, tuple):
+            self._check(result[0], waited)
+            return result[1] if len(result) == 2 else result[1:]
+        self._check(result, waited)
+        return None
 
     # ---------- callbacks and pushes ----------
 
@@ -228,7 +284,7 @@ class Robot:
         self._set_push(_END_SPEED, enable)
 
     def _set_push(self, channel, enable):
-        check(getattr(self._si, _PUSH_SWITCHES[channel])(bool(enable)))
+        self._check(getattr(self._si, _PUSH_SWITCHES[channel])(bool(enable)))
         with self._lock:
             self._pushes[channel] = bool(enable)
 
@@ -303,38 +359,38 @@ class Robot:
         runs (up to 60 s). Returns the controller's start-up state (ROBOT_SERVICE_STATE)."""
         if tool is None:
             tool = _z.ServiceInterface.initToolDynamicsParamDataType()
-        return _outputs(self._si.rootServiceRobotStartup(tool, collision_class, read_pose, static_collision_detect,
-                                                         max_acc, wait))
+        return self._outputs(self._si.rootServiceRobotStartup(tool, collision_class, read_pose,
+                                                              static_collision_detect, max_acc, wait), wait)
 
     def joint_angles(self):
         """The current joint angles (JointParam: a sequence of six floats, radians)."""
         code, joints = self._si.robotServiceGetJointAngleInfo()
         if code:
-            check(code)
+            self._check(code)
         return joints
 
     # ---------- kinematics ----------
 
     def fk(self, joints):
         """Forward kinematics of six joint angles: the flange waypoint (wayPoint_S)."""
-        return _outputs(self._si.robotServiceRobotFk(list(joints)))
+        return self._outputs(self._si.robotServiceRobotFk(list(joints)))
 
     def ik(self, position, orientation, reference=None):
         """Inverse kinematics: the solution nearest the reference joints (zero posture by
         default), as a wayPoint_S."""
-        return _outputs(self._si.robotServiceRobotIk([0.0] * 6 if reference is None else reference, position,
+        return self._outputs(self._si.robotServiceRobotIk([0.0] * 6 if reference is None else reference, position,
                                                      orientation))
 
     def ik_all(self, position, orientation):
         """Every inverse-kinematics solution of a flange pose, a list of wayPoint_S."""
-        return _outputs(self._si.robotServiceRobotIk(position, orientation))
+        return self._outputs(self._si.robotServiceRobotIk(position, orientation))
 
     def tool_calibration(self, position_waypoints, orientation_waypoints=None, method=0):
         """Calibrate a tool from taught waypoints: positions only, or positions and
         orientations with a ToolKinematicsOriCalibrateMathod. Returns ToolInEndDesc."""
         if orientation_waypoints is None:
-            return _outputs(self._si.robotServiceToolCalibration(list(position_waypoints), int(method)))
-        return _outputs(self._si.robotServiceToolCalibration(list(position_waypoints), list(orientation_waypoints),
+            return self._outputs(self._si.robotServiceToolCalibration(list(position_waypoints), int(method)))
+        return self._outputs(self._si.robotServiceToolCalibration(list(position_waypoints), list(orientation_waypoints),
                                                              method))
 
     init_pos = staticmethod(_z.ServiceInterface.initPosDataType)
@@ -348,39 +404,83 @@ class Robot:
 
     # ---------- motion ----------
 
-    def move_joint(self, target, wait=True, profile=None):
+    def move_joint(self, target, wait=True, profile=None, speed=None, acc=None):
         """Joint move to six joint angles or a wayPoint_S. With wait (the default) the call
-        returns when the arm arrived; a stop or a robot event raises MotionInterrupted."""
-        if profile is None:
-            check(self._si.robotServiceJointMove(target, wait))
-        else:
-            check(self._si.robotServiceJointMove(profile, _joints_of(target), wait))
+        returns when the arm arrived; a stop or a robot event raises MotionInterrupted.
 
-    def move_line(self, target, wait=True, profile=None):
-        """Linear move to six joint angles or a wayPoint_S (its pose is taken from its
-        joints); waits like move_joint."""
+        speed (rad/s) and acc (rad/s^2) limit every joint for this move only; profile
+        (a MoveProfile_t) gives the whole profile of this move. Either way the move
+        runs with a profile of its own and the process-wide settings stay as they are."""
+        profile = self._move_profile(profile, speed, acc, joint=True)
         if profile is None:
-            check(self._si.robotServiceLineMove(target, wait))
+            self._check(self._si.robotServiceJointMove(target, wait), wait)
         else:
-            check(self._si.robotServiceLineMove(profile, _joints_of(target), wait))
+            self._check(self._si.robotServiceJointMove(profile, _joints_of(target), wait), wait)
+
+    def move_line(self, target, wait=True, profile=None, speed=None, acc=None):
+        """Linear move to six joint angles or a wayPoint_S (its pose is taken from its
+        joints); waits like move_joint. speed (m/s) and acc (m/s^2) limit the tool's
+        linear motion for this move only (see move_joint)."""
+        profile = self._move_profile(profile, speed, acc, joint=False)
+        if profile is None:
+            self._check(self._si.robotServiceLineMove(target, wait), wait)
+        else:
+            self._check(self._si.robotServiceLineMove(profile, _joints_of(target), wait), wait)
+
+    def move_profile(self):
+        """A MoveProfile_t filled from the process-wide settings (joint and end linear
+        limits, the motion tool): a start for a move's own profile=."""
+        profile = _z.MoveProfile_t()
+        profile.jointMaxAcc = self.joint_max_acc()
+        profile.jointMaxVelc = self.joint_max_velc()
+        profile.endMaxLineAcc = self.end_max_line_acc()
+        profile.endMaxLineVelc = self.end_max_line_velc()
+        profile.toolInEndDesc = self.tool()
+        profile.relativeMove = _z.ServiceInterface.initMoveRelativeDataType()
+        if self._relative is not None:
+            relative, user_coord = self._relative
+            profile.relativeMove = relative
+            if user_coord is not None:
+                profile.userCoord = user_coord
+        return profile
+
+    def _move_profile(self, profile, speed, acc, joint):
+        if speed is None and acc is None:
+            return profile
+        profile = self.move_profile() if profile is None else copy.deepcopy(profile)
+        speed_max, acc_max = (_JOINT_SPEED_MAX, _JOINT_ACC_MAX) if joint else (_LINE_SPEED_MAX, _LINE_ACC_MAX)
+        unit = "rad/s" if joint else "m/s"
+        if speed is not None:
+            speed = _limit("speed", speed, speed_max, unit)
+            if joint:
+                profile.jointMaxVelc = [speed] * 6
+            else:
+                profile.endMaxLineVelc = speed
+        if acc is not None:
+            acc = _limit("acc", acc, acc_max, unit + "^2")
+            if joint:
+                profile.jointMaxAcc = [acc] * 6
+            else:
+                profile.endMaxLineAcc = acc
+        return profile
 
     def move_track(self, kind=_z.CARTESIAN_MOVEP, wait=True):
         """Track move through the global waypoint list (at least three points)."""
-        check(self._si.robotServiceTrackMove(kind, wait))
+        self._check(self._si.robotServiceTrackMove(kind, wait), wait)
 
     def pause(self):
         """Pause the running move (a blocked mover keeps waiting)."""
-        check(self._si.rootServiceRobotMoveControl(_z.RobotMovePause))
+        self._check(self._si.rootServiceRobotMoveControl(_z.RobotMovePause))
 
     def resume(self):
         """Continue a paused move."""
-        check(self._si.rootServiceRobotMoveControl(_z.RobotMoveContinue))
+        self._check(self._si.rootServiceRobotMoveControl(_z.RobotMoveContinue))
 
     continue_move = resume
 
     def stop(self):
         """Slow stop; a blocked mover raises MotionInterrupted (event 1300)."""
-        check(self._si.rootServiceRobotMoveControl(_z.RobotMoveSlowStop))
+        self._check(self._si.rootServiceRobotMoveControl(_z.RobotMoveSlowStop))
 
     def enter_reduce_mode(self):
         """Enter the reduced mode."""
@@ -396,32 +496,39 @@ class Robot:
         """Offset applied to every move (MoveRelative), in the base frame or a user frame."""
         relative = _relative(relative)
         if user_coord is None:
-            check(self._si.robotServiceSetMoveRelativeParam(relative))
+            self._check(self._si.robotServiceSetMoveRelativeParam(relative))
         else:
-            check(self._si.robotServiceSetMoveRelativeParam(relative, user_coord))
+            self._check(self._si.robotServiceSetMoveRelativeParam(relative, user_coord))
+        # The library keeps no getter: move_profile() carries what was set here.
+        self._relative = (copy.deepcopy(relative), copy.deepcopy(user_coord))
+
+    def init_move_profile(self):
+        """Reset the global motion settings (all but the motion tool and the jerk ratio)."""
+        self._check(self._si.robotServiceInitGlobalMoveProfile())
+        self._relative = None
 
     def move_line_relative(self, offset, coord=None, wait=True):
         """Linear move by a position offset (three floats or a MoveRelative) in a frame
         (base by default), keeping the orientation."""
-        check(self._si.robotMoveLineToTargetPositionByRelative(coord or _base_frame(), _relative(offset), wait))
+        self._check(self._si.robotMoveLineToTargetPositionByRelative(coord or _base_frame(), _relative(offset), wait), wait)
 
     def move_joint_relative(self, offset, coord=None, wait=True):
         """Joint move by a position offset in a frame (base by default), keeping the orientation."""
-        check(self._si.robotMoveJointToTargetPositionByRelative(coord or _base_frame(), _relative(offset), wait))
+        self._check(self._si.robotMoveJointToTargetPositionByRelative(coord or _base_frame(), _relative(offset), wait), wait)
 
     def joints_for_position(self, position, coord=None, tool=None):
         """Joint angles that put the tool at a position (in coord, base by default) with the
         current flange orientation."""
-        return _outputs(self._si.getJointAngleByTargetPositionKeepCurrentOri(coord or _base_frame(), position,
+        return self._outputs(self._si.getJointAngleByTargetPositionKeepCurrentOri(coord or _base_frame(), position,
                                                                              tool or _no_tool()))
 
     def move_line_to_position(self, position, coord=None, tool=None, wait=True):
         """Linear move of the tool to a position, keeping the current orientation."""
-        check(self._si.robotMoveLineToTargetPosition(coord or _base_frame(), position, tool or _no_tool(), wait))
+        self._check(self._si.robotMoveLineToTargetPosition(coord or _base_frame(), position, tool or _no_tool(), wait), wait)
 
     def move_joint_to_position(self, position, coord=None, tool=None, wait=True):
         """Joint move of the tool to a position, keeping the current orientation."""
-        check(self._si.robotMoveJointToTargetPosition(coord or _base_frame(), position, tool or _no_tool(), wait))
+        self._check(self._si.robotMoveJointToTargetPosition(coord or _base_frame(), position, tool or _no_tool(), wait), wait)
 
     @staticmethod
     def target_waypoint_by_position(source, position, coord=None, tool=None):
@@ -432,7 +539,14 @@ class Robot:
 
     def rotate(self, axis, angle, coord=None, wait=True):
         """Turn by angle (rad) about an axis (in coord, base by default) through the tool point."""
-        check(self._si.robotServiceRotateMove(coord or _base_frame(), axis, angle, wait))
+        self._check(self._si.robotServiceRotateMove(coord or _base_frame(), axis, angle, wait), wait)
+
+
+def _limit(name, value, upper, unit):
+    value = float(value)
+    if not 0 < value <= upper:
+        raise ValueError(f"{name}={value:g} is outside (0, {upper:g}] {unit}")
+    return value
 
 
 def _joints_of(target):

@@ -2,8 +2,6 @@
 pose-file tracks run piece by piece, and the excitation trajectory."""
 
 from . import _zarnrobot as _z
-from ._operations import _outputs
-from .errors import check
 
 _MOVEP_STEP = 4
 
@@ -31,6 +29,8 @@ class Track:
     def __init__(self, robot):
         self._robot = robot
         self._si = robot._si
+        self._check = robot._check
+        self._outputs = robot._outputs
 
     # ---------- pose files ----------
 
@@ -57,7 +57,7 @@ class Track:
             total = _pose_count(path)
             self._robot.on_movep_step(lambda index: on_progress(index, total))
         try:
-            check(self._si.moveSorvikTrack(str(path), start, tool))
+            self._check(self._si.moveSorvikTrack(str(path), start, tool), True)
         finally:
             if on_progress is not None:
                 # Progress that arrived before the end reaches on_progress first.
@@ -68,19 +68,19 @@ class Track:
         """The poses of a pose file as FlangeAndToolInfo (flange waypoint found by
         inverse kinematics, tool position and orientation from the file)."""
         start, tool = self._start_and_tool(start_joints, tool)
-        return _outputs(self._si.HandlePosesFromFile(str(path), start, tool))
+        return self._outputs(self._si.HandlePosesFromFile(str(path), start, tool))
 
     def process(self, path, start_joints=None, tool=None):
         """Process a pose file as run() does: (poses, split indices); nothing moves."""
         start, tool = self._start_and_tool(start_joints, tool)
-        return _outputs(self._si.sorvikRoadPointHandle(str(path), start, tool))
+        return self._outputs(self._si.sorvikRoadPointHandle(str(path), start, tool))
 
     def prepare(self, path, start_joints=None, tool=None):
         """Process a pose file and keep it for run_prepared(); returns the flange
         waypoint of its first pose, where the arm should be moved first."""
         start, tool = self._start_and_tool(start_joints, tool)
         first = _z.wayPoint_S()
-        check(self._si.sorvikRoadPointHandle(str(path), start, tool, first))
+        self._check(self._si.sorvikRoadPointHandle(str(path), start, tool, first))
         return first
 
     def run_prepared(self, on_progress=None):
@@ -89,7 +89,7 @@ class Track:
         if on_progress is not None:
             self._robot.on_movep_step(on_progress)
         try:
-            check(self._si.moveSorvikTrack())
+            self._check(self._si.moveSorvikTrack(), True)
         finally:
             if on_progress is not None:
                 self._robot.wait_callbacks()
@@ -101,29 +101,29 @@ class Track:
         """Append to the offline track on the controller: a list of wayPoint_S (at most
         5000), or the path of a joint-angle file (one line of up to six angles each)."""
         if isinstance(waypoints_or_path, (str, bytes)) or hasattr(waypoints_or_path, "__fspath__"):
-            check(self._si.robotServiceOfflineTrackWaypointAppend(str(waypoints_or_path)))
+            self._check(self._si.robotServiceOfflineTrackWaypointAppend(str(waypoints_or_path)))
         else:
-            check(self._si.robotServiceOfflineTrackWaypointAppend(list(waypoints_or_path)))
+            self._check(self._si.robotServiceOfflineTrackWaypointAppend(list(waypoints_or_path)))
 
     def clear(self):
         """Empty the offline track on the controller."""
-        check(self._si.robotServiceOfflineTrackWaypointClear())
+        self._check(self._si.robotServiceOfflineTrackWaypointClear())
 
     def start(self, wait=True):
         """Run the uploaded offline track; with wait, until it ends (MotionInterrupted
         when it does not arrive)."""
-        check(self._si.robotServiceOfflineTrackMoveStartup(wait))
+        self._check(self._si.robotServiceOfflineTrackMoveStartup(wait), wait)
 
     def stop(self):
         """Stop a running offline track."""
-        check(self._si.robotServiceOfflineTrackMoveStop())
+        self._check(self._si.robotServiceOfflineTrackMoveStop())
 
     # ---------- excitation trajectory ----------
 
     def start_excitation(self, track_file, traj_type=_z.Dyn_identify_traj_robot, subtype=0, wait=True):
         """Start the controller's excitation trajectory track_file (a file on the controller)."""
-        check(self._si.startupOfflineExcitTrajService(str(track_file), traj_type, subtype, wait))
+        self._check(self._si.startupOfflineExcitTrajService(str(track_file), traj_type, subtype, wait), wait)
 
     def identification_results(self):
         """The integers of the controller's dynamics identification."""
-        return _outputs(self._si.getDynIdentifyResultsService())
+        return self._outputs(self._si.getDynIdentifyResultsService())

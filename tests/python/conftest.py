@@ -70,7 +70,16 @@ def robot(sim):
     import zarnrobot
 
     with zarnrobot.Robot("127.0.0.1", sim.port) as r:
-        yield r
+        # Brisk moves keep the suite short; the settings are process-wide, so
+        # they go back to the library's defaults afterwards.
+        r.set_joint_max_velc([1.5] * 6)
+        r.set_joint_max_acc([4.0] * 6)
+        r.set_end_max_line_velc(0.3)
+        r.set_end_max_line_acc(1.5)
+        try:
+            yield r
+        finally:
+            r.init_move_profile()
 
 
 def wait_for(predicate, timeout=10.0, interval=0.01):
@@ -84,7 +93,7 @@ def wait_for(predicate, timeout=10.0, interval=0.01):
 
 
 def start_long_move(robot):
-    """Starts a long blocking joint move in a thread and waits until the arm moves.
+    """Starts a long blocking joint move (5 s at least) in a thread and waits until the arm moves.
     Returns the thread and a dict that receives "arrived" or the raised "error"."""
     import threading
 
@@ -94,7 +103,7 @@ def start_long_move(robot):
 
     def mover():
         try:
-            robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0])
+            robot.move_joint([1.5, -0.127, 1.288, -0.153, 1.571, 0.0], speed=0.3, acc=0.5)
             outcome["arrived"] = True
         except zarnrobot.ZarnError as e:
             outcome["error"] = e

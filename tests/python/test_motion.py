@@ -1,6 +1,5 @@
 """Blocking moves: arrival, a stop from another thread, pause and continue."""
 
-import threading
 import time
 
 import pytest
@@ -22,21 +21,7 @@ def test_a_blocking_joint_move_arrives(robot):
 
 def test_a_blocking_move_stopped_from_another_thread_raises_motion_interrupted(robot):
     robot.startup()
-    started = threading.Event()
-    outcome = {}
-
-    def mover():
-        started.set()
-        try:
-            robot.move_joint(TARGET)
-            outcome["arrived"] = True
-        except z.MotionInterrupted as e:
-            outcome["error"] = e
-
-    thread = threading.Thread(target=mover)
-    thread.start()
-    assert started.wait(5)
-    time.sleep(0.2)  # the mover is blocked inside the library, GIL released
+    thread, outcome = start_long_move(robot)  # the mover is blocked inside the library, GIL released
     robot.stop()
     thread.join(30)
     assert not thread.is_alive()
@@ -51,6 +36,23 @@ def test_pause_and_resume_a_move(robot):
     robot.pause()
     robot.resume()
     assert wait_for(lambda: robot.joint_angles() == pytest.approx(TARGET, abs=1e-6), timeout=30)
+
+
+def test_speed_and_acc_apply_to_one_move_only(robot):
+    robot.startup()
+    robot.init_move_profile()  # the library's slow defaults
+    limits = robot.joint_max_velc(), robot.joint_max_acc(), robot.end_max_line_velc()
+    far = [1.2] + HOME[1:]
+    start = time.monotonic()
+    robot.move_joint(far, speed=3.0, acc=30.0)
+    # At the settings' 0.4363 rad/s the 1.2 rad take at least 2.75 s.
+    assert time.monotonic() - start < 2.0
+    robot.move_line(HOME, speed=0.5, acc=2.0)
+    assert robot.joint_angles() == pytest.approx(HOME, abs=1e-3)
+    assert (robot.joint_max_velc(), robot.joint_max_acc(), robot.end_max_line_velc()) == limits
+    for bad in ({"speed": 0}, {"speed": 9.0}, {"acc": -1}):
+        with pytest.raises(ValueError):
+            robot.move_joint(far, **bad)
 
 
 def test_motion_settings_and_failures(robot):

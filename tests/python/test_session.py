@@ -21,6 +21,17 @@ def test_login_as_a_context_manager(sim):
         robot.joint_angles()
 
 
+def test_a_host_name_works_and_one_that_does_not_resolve_fails_to_connect(sim):
+    with z.Robot("localhost", sim.port) as robot:
+        assert robot.connected
+    robot = z.Robot("no-such-host.invalid", sim.port)
+    try:
+        with pytest.raises(z.ConnectFailed):
+            robot.login()
+    finally:
+        robot.close()
+
+
 def test_login_reports_robot_type_and_dh(sim):
     robot = z.Robot("127.0.0.1", sim.port)
     try:
