@@ -153,8 +153,8 @@ TEST_F(PendantTest, OnePageHoldsControlAndAnotherTakesOver)
         const char* body;
         const char* error;
     } bad[] = {
-        {"claim", "", "the body must be a JSON object"},
-        {"claim", "{\"client\": ", "the body must be a JSON object"},
+        {"claim", "", "the request needs a JSON object as its body"},
+        {"claim", "{\"client\": ", "the body is not valid JSON"},
         {"claim", "[1]", "the body must be a JSON object"},
         {"claim", "{}", "\"client\""},
         {"jog/start", "{\"client\":\"a\",\"axis\":\"J7\",\"direction\":\"+\",\"speed\":0.5}", "\"axis\""},

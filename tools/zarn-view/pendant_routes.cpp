@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http_server.h"
+#include "json_http.h"
 #include "pendant.h"
 
 namespace zarnview {
@@ -34,9 +35,7 @@ struct Call {
 
 void answer(httplib::Response& res, int status, const Json& body)
 {
-    res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    sendJson(res, status, body);
 }
 
 void log(const Call& c, const std::string& action, const std::string& outcome)
@@ -162,9 +161,8 @@ const std::map<std::string, std::function<void(Call&)>> kStopActions = {
 // A control request's body: a JSON object naming the page ("client").
 bool readBody(Call& c, const std::string& action)
 {
-    c.body = Json::parse(c.req.body, nullptr, false);
-    if (c.body.is_discarded() || !c.body.is_object()) {
-        refuse(c, action, 400, "the body must be a JSON object");
+    if (!readJsonBody(c.req, c.res, c.body)) {
+        log(c, action, "refused: " + Json::parse(c.res.body, nullptr, false).value("error", std::string()));
         return false;
     }
     if (!c.body.contains("client") || !c.body["client"].is_string() || c.body["client"].get<std::string>().empty() ||
