@@ -68,7 +68,8 @@ mkdir -p "$gen"
 
 library_sources() {
   ls "$root"/src/codec/*.cpp "$root"/src/kinematics/*.cpp "$root/src/interface/robotlogprint.cpp" \
-    "$root/src/interface/errorinfoservice.cpp" "$root/src/communication/globalutil.cpp"
+    "$root/src/interface/errorinfoservice.cpp" "$root/src/interface/consolelines.cpp" \
+    "$root/src/communication/globalutil.cpp"
 }
 
 sources_for() {
