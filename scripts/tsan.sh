@@ -13,32 +13,30 @@ build=${1:-"$root/build-tsan"}
 # Packages are installed by scripts/setup.sh (the suite runs first in CI).
 cmake -S "$root" -B "$build" -DZARN_SANITIZE=thread -DZARN_BUILD_BENCH=OFF >/dev/null
 
-# One program per test folder; the kinematic model's threads and the
-# process-wide motion settings (written while moves read them) alone from theirs.
-# The browser view's tests start the view and the simulator, so those are built too.
-programs=(communication_tests facade_tests reliability_tests kinematics_model_threads_test motion_move_profile_test
-          view_tests)
+# One program per test file (built on request; each reuses its folder's
+# objects): a file's tests run in one process, as they were written to (the
+# kinematic model, for one, is installed by the first login of a process).
+programs=()
+for dir in communication facade reliability; do
+  for src in "$root"/tests/$dir/*_test.cpp; do programs+=("${dir}_$(basename "$src" .cpp)"); done
+done
+# The kinematic model's threads; the process-wide motion settings, written while moves read them.
+programs+=(kinematics_model_threads_test motion_move_profile_test)
+# The browser view's threads; its tests start the view and the simulator, so those are built too.
+for src in "$root"/tests/view/*_test.cpp; do programs+=("view_$(basename "$src" .cpp)"); done
 cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" zarn-view zarn-controller-sim >/dev/null
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-# Each program runs as two shards (GoogleTest's own split), as many at a time
-# as there are cores: the tests mostly wait, one program at a time left a core idle.
-shards=2
-run_shard() {
-  local p=$1 shard=$2 start
+# One program at a time: the view's feed test measures CPU time.
+run_program() {
+  local p=$1 start
   start=$(date +%s)
-  if GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$build/tests/$p" --gtest_brief=1 >"$build/$p.$shard.log" 2>&1; then
-    echo "tsan: $p shard $shard passed ($(($(date +%s) - start)) s)"
+  if "$build/tests/$p" --gtest_brief=1 >"$build/$p.log" 2>&1; then
+    echo "tsan: $p passed ($(($(date +%s) - start)) s)"
   else
-    echo "tsan: $p shard $shard FAILED"; tail -n 60 "$build/$p.$shard.log"; touch "$build/tsan-failed"
+    echo "tsan: $p FAILED"; tail -n 60 "$build/$p.log"; touch "$build/tsan-failed"
   fi
 }
 rm -f "$build/tsan-failed"
-for p in "${programs[@]}"; do
-  for ((shard = 0; shard < shards; shard++)); do
-    while [ "$(jobs -pr | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
-    run_shard "$p" "$shard" &
-  done
-done
-wait
+for p in "${programs[@]}"; do run_program "$p"; done
 [ ! -e "$build/tsan-failed" ]
