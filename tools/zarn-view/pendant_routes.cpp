@@ -33,11 +33,6 @@ struct Call {
     std::string address;
 };
 
-void answer(httplib::Response& res, int status, const Json& body)
-{
-    sendJson(res, status, body);
-}
-
 void log(const Call& c, const std::string& action, const std::string& outcome)
 {
     std::fprintf(stderr, "zarn-view: control from %s (page %.8s): %s: %s\n", c.address.c_str(), c.client.c_str(),
@@ -50,13 +45,13 @@ void answerCode(Call& c, const std::string& action, int code)
 {
     const std::string text = code == 0 ? std::string() : c.pendant.program.describe(code);
     log(c, action, std::to_string(code) + (text.empty() ? "" : " " + text));
-    answer(c.res, 200, {{"ok", code == 0}, {"code", code}, {"text", text}});
+    sendJson(c.res, 200, {{"ok", code == 0}, {"code", code}, {"text", text}});
 }
 
 void refuse(Call& c, const std::string& action, int status, const std::string& why)
 {
     log(c, action, "refused: " + why);
-    answer(c.res, status, {{"ok", false}, {"error", why}});
+    sendJson(c.res, status, {{"ok", false}, {"error", why}});
 }
 
 Json holderJson(const ControlOwner::Holder& h, const std::string& client)
@@ -102,7 +97,7 @@ void loadProgram(Call& c)
     std::string error;
     if (!c.pendant.program.load(c.body["program"], error)) return refuse(c, "program load", 400, error);
     log(c, "program load", std::to_string(c.body["program"].value("steps", Json::array()).size()) + " steps");
-    answer(c.res, 200, c.pendant.program.programJson());
+    sendJson(c.res, 200, c.pendant.program.programJson());
 }
 
 void startRun(Call& c)
@@ -118,7 +113,7 @@ void startRun(Call& c)
     std::string error;
     if (!c.pendant.program.start(mode->second, from, error)) return refuse(c, "run " + mode->first, 409, error);
     log(c, "run " + mode->first, "from step " + std::to_string(from + 1));
-    answer(c.res, 200, {{"ok", true}});
+    sendJson(c.res, 200, {{"ok", true}});
 }
 
 // Actions of the page that holds control.
@@ -127,12 +122,12 @@ const std::map<std::string, std::function<void(Call&)>> kHeldActions = {
          c.pendant.owner.release(c.client);
          c.pendant.jog.stop("control released");
          log(c, "release", "done");
-         answer(c.res, 200, {{"ok", true}});
+         sendJson(c.res, 200, {{"ok", true}});
      }},
     {"jog/start", jogStart},
     {"jog/alive", [](Call& c) {
          const bool jogging = c.pendant.jog.keepAlive(c.client);
-         answer(c.res, 200, {{"jogging", jogging}, {"lastEnd", jogging ? "" : c.pendant.jog.lastEnd()}});
+         sendJson(c.res, 200, {{"jogging", jogging}, {"lastEnd", jogging ? "" : c.pendant.jog.lastEnd()}});
      }},
     {"program", loadProgram},
     {"run", startRun},
@@ -189,12 +184,12 @@ void PageServer::addPendantRoutes()
     // Read-only: who holds control, the jog and the run; asked by every page
     // a few times a second, which also tells the view the page is still there.
     server_->Get("/api/pendant", [this](const Request& req, Response& res) {
-        if (!pendant_) return answer(res, 200, {{"control", false}});
+        if (!pendant_) return sendJson(res, 200, {{"control", false}});
         const std::string client = req.get_param_value("client");
         if (!client.empty()) pendant_->owner.seen(client);
         ControlOwner::Holder holder;
         const bool held = pendant_->owner.holder(holder);
-        answer(res, 200, {{"control", true},
+        sendJson(res, 200, {{"control", true},
                           {"holder", held ? holderJson(holder, client) : Json()},
                           {"jog", {{"active", pendant_->jog.active()}, {"lastEnd", pendant_->jog.lastEnd()}}},
                           {"run", pendant_->program.statusJson()},
@@ -202,15 +197,15 @@ void PageServer::addPendantRoutes()
                           {"deadManMs", JogControl::kDeadMan.count()}});
     });
     server_->Get("/api/program", [this](const Request&, Response& res) {
-        if (!pendant_) return answer(res, 404, {{"error", "no pendant: start zarn-view with --allow-control"}});
-        answer(res, 200, pendant_->program.programJson());
+        if (!pendant_) return sendJson(res, 404, {{"error", "no pendant: start zarn-view with --allow-control"}});
+        sendJson(res, 200, pendant_->program.programJson());
     });
 
     server_->Post(R"(/api/control/(claim|take|release|jog/start|jog/alive|jog/stop|program|run|run/pause|run/continue|run/stop))",
                   [this](const Request& req, Response& res) {
                       const std::string action = req.matches[1];
                       if (!admitControl(req, res)) return;
-                      if (!pendant_) return answer(res, 403, {{"error", "the view is read-only"}});
+                      if (!pendant_) return sendJson(res, 403, {{"error", "the view is read-only"}});
                       Call c{req, res, *pendant_, Json(), std::string(), req.remote_addr};
                       if (!readBody(c, action)) return;
                       const auto stopAction = kStopActions.find(action);
@@ -230,7 +225,7 @@ void PageServer::addPendantRoutes()
                       const auto held = kHeldActions.find(action);
                       if (held != kHeldActions.end()) return held->second(c);
                       if (action == "claim") log(c, "claim control", "held");
-                      answer(res, 200, {{"ok", true}, {"holder", holderJson(holder, c.client)}});
+                      sendJson(res, 200, {{"ok", true}, {"holder", holderJson(holder, c.client)}});
                   });
 }
 
